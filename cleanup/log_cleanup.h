@@ -1,0 +1,24 @@
+// log_cleanup: turns a text file whose lines are laid out like band log
+// records (a band log file changed with a text editor) back into a standard
+// band log file of 55-byte records with a fresh end-of-log marker.
+//
+// The converted file is built beside the source under a temporary name and
+// renamed over it only when every record is on the disk, so a full disk or a
+// write error leaves the operator's file exactly as it was.
+#pragma once
+
+namespace console {
+class Console;
+class Disk;
+}  // namespace console
+
+namespace cleanup {
+
+// The program up to its normal end. Failures end it by raising the
+// run-time error report.
+void clean_up_log(console::Console& console);
+
+}  // namespace cleanup
+
+// The whole program with its program end; returns the exit status.
+int run_cleanup(console::Console& console);

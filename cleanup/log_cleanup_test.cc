@@ -1,0 +1,322 @@
+#include "cleanup/log_cleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/testing/fakes.h"
+
+namespace {
+
+using console::testing::TestConsole;
+
+constexpr char kMarker = 25;
+const std::string kCrLf = "\r\n";
+
+// The marker record log_cleanup writes: code 25 and 54 blanks.
+const std::string kCleanMarker = std::string(1, kMarker) + std::string(54, ' ');
+
+std::string pad(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+// One 55-byte band log record from the 53 characters of its text line.
+std::string record_of_text(const std::string& text53) { return pad(text53, 53) + kCrLf; }
+
+std::string zeros(std::size_t n) { return std::string(n, '\0'); }
+
+// Record k (from 1) of a file's bytes.
+std::string record(const std::string& bytes, int k) {
+  const std::size_t at = static_cast<std::size_t>(k - 1) * 55;
+  return at < bytes.size() ? bytes.substr(at, 55) : std::string();
+}
+
+// A text file as an editor saves it: CR LF line ends and no end-of-file byte.
+std::string text_file(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + kCrLf;
+  return out;
+}
+
+// The program with its end, as the terminal runs it.
+int run_program(TestConsole& t) { return run_cleanup(t.console); }
+
+class LogCleanupTest : public ::testing::Test {
+ protected:
+  // Types `answer` and Enter at the prompt and runs the program.
+  int run(const std::string& answer) {
+    tc.keys.type(answer + "\r");
+    return run_program(tc);
+  }
+  std::string row(int r) const { return tc.console.screen.row_text(r); }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tc.dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool wrote_anything() const {
+    for (const auto& c : tc.disk.calls())
+      if (c.rfind("write", 0) == 0 || c.rfind("rename", 0) == 0 || c.rfind("remove", 0) == 0)
+        return true;
+    return false;
+  }
+
+  TestConsole tc;
+};
+
+// Entry records as the logger's commit writes them, for K2AB, W1AW and
+// VE3XYZ, and the marker it leaves: the last entry with status code 25.
+const std::string kEntry1 = record_of_text(" K2  AB     NNJ 599PH01-15-8514:02      N2OPR");
+const std::string kEntry2 = record_of_text(" W1  AW     CT  59 CW01-15-8514:05      N2OPR");
+const std::string kEntry3 = record_of_text(" VE3 XYZ    ONT 579CW01-15-8514:07      N2OPERATORCAL");
+
+TEST_F(LogCleanupTest, ScreenTextsOfARun) {
+  tc.dir.write("HM20.DAT", "");
+  EXPECT_EQ(run("  hm20.dat  "), 0);
+  EXPECT_EQ(row(1), pad(" Clean-up routine", 80));
+  EXPECT_EQ(row(2), pad("", 80));
+  EXPECT_EQ(row(3), pad("ENTER SOURCE FILE NAME:   hm20.dat", 80));
+  EXPECT_EQ(row(4), pad("FILE hm20.dat HAS BEEN CLEANED, IT IS NOW A STANDARD HAM FILE.", 80));
+  // The normal end: one more line end.
+  EXPECT_EQ(row(5), pad("", 80));
+  EXPECT_EQ(tc.console.screen.cursor_row(), 6);
+  EXPECT_EQ(tc.console.screen.cursor_col(), 1);
+  // The name keeps the case it has in the directory.
+  EXPECT_EQ(entries(), std::vector<std::string>{"HM20.DAT"});
+}
+
+TEST_F(LogCleanupTest, LongNameMessageIsOneTextItemThatWraps) {
+  // Characters after the third of the extension are ignored by the file
+  // name, but the message shows the name as typed.
+  tc.dir.write("HM20.DAT", "");
+  const std::string typed = "HM20.DAT" + std::string(20, 'X');
+  EXPECT_EQ(run(typed), 0);
+  const std::string message = "FILE " + typed + " HAS BEEN CLEANED, IT IS NOW A STANDARD HAM FILE.";
+  ASSERT_GT(message.size(), 80u);
+  EXPECT_EQ(row(4), message.substr(0, 80));
+  EXPECT_EQ(row(5), pad(message.substr(80), 80));
+}
+
+TEST_F(LogCleanupTest, LoggerBandLogKeepsItsRecords) {
+  // Three entries, the commit's marker (a copy of entry 3 with status 25)
+  // and the zero filler of the last 128-byte block.
+  std::string marker3 = kEntry3;
+  marker3[0] = kMarker;
+  const std::string log = kEntry1 + kEntry2 + kEntry3 + marker3 + zeros(256 - 220);
+  tc.dir.write("HM20.DAT", log);
+  ASSERT_EQ(run("HM20.DAT"), 0);
+  EXPECT_EQ(tc.dir.read("HM20.DAT"), kEntry1 + kEntry2 + kEntry3 + kCleanMarker + zeros(36));
+}
+
+TEST_F(LogCleanupTest, BytesBehindTheNewMarkerStay) {
+  // After a delete: entries 1-2, the marker in 3, the old entry and old
+  // marker in records 4 and 5 (never read, left where they are).
+  std::string old_marker = kEntry3;
+  old_marker[0] = kMarker;
+  std::string marker2 = kEntry2;
+  marker2[0] = kMarker;
+  const std::string behind = kEntry3 + old_marker + zeros(384 - 275);
+  tc.dir.write("HM40.DAT", kEntry1 + kEntry2 + marker2 + behind);
+  ASSERT_EQ(run("HM40.DAT"), 0);
+  EXPECT_EQ(tc.dir.read("HM40.DAT"), kEntry1 + kEntry2 + kCleanMarker + behind);
+}
+
+TEST_F(LogCleanupTest, EmptySourcesBecomeAnEmptyBandLog) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string expected;
+  };
+  const std::string setup_marker = std::string(1, kMarker) + std::string(52, ' ') + kCrLf;
+  const std::vector<Case> cases = {
+      {"empty file", "", kCleanMarker + zeros(73)},
+      {"only an end-of-file byte", "\x1a", kCleanMarker + zeros(73)},
+      {"band log with the marker in record 1", setup_marker + zeros(73), kCleanMarker + zeros(73)},
+      {"first line starts with 25, lines after it",
+       std::string(1, kMarker) + "X\r\n K2  AB\r\n" + std::string(1, '\x1a') + zeros(113),
+       kCleanMarker + zeros(73)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole t;
+    t.dir.write("HM10.DAT", c.source);
+    t.keys.type("HM10.DAT\r");
+    ASSERT_EQ(run_program(t), 0);
+    EXPECT_EQ(t.dir.read("HM10.DAT"), c.expected);
+  }
+}
+
+TEST_F(LogCleanupTest, LinesMapByCharacterPosition) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string record;
+  };
+  const std::string full = " K2  AB     NNJ 599PH01-15-8514:02      N2OPERATORCAL";
+  const std::vector<Case> cases = {
+      {"line as the logger writes it", full, full + kCrLf},
+      {"status character replaced by a blank", "X" + full.substr(1), full + kCrLf},
+      {"short line: field 10 of 13 blanks", " K2", " K2" + std::string(50, ' ') + kCrLf},
+      {"empty line", "", std::string(53, ' ') + kCrLf},
+      {"80 characters lose 54 to 80", full + std::string(27, 'Z'), full + kCrLf},
+      {"operator cut at 13 characters", " K2  AB     NNJ 599PH01-15-8514:02      N2OPERATORCALLS",
+       full + kCrLf},
+      {"no leading character shifts every field", "K2  AB     NNJ 599PH01-15-8514:02      W1XYZ",
+       " 2  AB     NNJ 599PH01-15-8514:02      W1XYZ" + std::string(9, ' ') + kCrLf},
+      {"control bytes in the line are kept", " K\x01\x7f\xff",
+       std::string(" K\x01\x7f\xff") + std::string(48, ' ') + kCrLf},
+  };
+  std::vector<std::string> lines;
+  for (const auto& c : cases) lines.push_back(c.line);
+  tc.dir.write("HM15.DAT", text_file(lines) + "\x1a");
+  ASSERT_EQ(run("HM15.DAT"), 0);
+  const std::string out = tc.dir.read("HM15.DAT");
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    EXPECT_EQ(record(out, static_cast<int>(k + 1)), cases[k].record);
+  }
+  EXPECT_EQ(record(out, static_cast<int>(cases.size() + 1)), kCleanMarker);
+  EXPECT_EQ(out.size() % 128, 0u);
+}
+
+TEST_F(LogCleanupTest, LastLineWithoutEndOfFileByte) {
+  struct Case {
+    const char* name;
+    std::string source;
+  };
+  const std::vector<Case> cases = {
+      {"last line with its line end", " A\r\n B\r\n"},
+      {"last line without a line end", " A\r\n B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole t;
+    t.dir.write("HM80.DAT", c.source);
+    t.keys.type("HM80.DAT\r");
+    ASSERT_EQ(run_program(t), 0);
+    const std::string out = t.dir.read("HM80.DAT");
+    EXPECT_EQ(record(out, 1), record_of_text(" A"));
+    EXPECT_EQ(record(out, 2), record_of_text(" B"));
+    EXPECT_EQ(record(out, 3), kCleanMarker);
+  }
+}
+
+TEST_F(LogCleanupTest, LineOf300CharactersIsTwoRecords) {
+  std::string line;
+  for (int p = 1; p <= 300; ++p) line += static_cast<char>('A' + p % 26);
+  tc.dir.write("HM2.DAT", text_file({line}) + "\x1a");
+  ASSERT_EQ(run("HM2.DAT"), 0);
+  const std::string out = tc.dir.read("HM2.DAT");
+  // Line read gives characters 1-255, then 256-300.
+  EXPECT_EQ(record(out, 1), " " + line.substr(1, 52) + kCrLf);
+  EXPECT_EQ(record(out, 2), record_of_text(" " + line.substr(256, 44)));
+  EXPECT_EQ(record(out, 3), kCleanMarker);
+}
+
+TEST_F(LogCleanupTest, MoreThan2000LinesKeepTheFirst2000) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 2005; ++k) lines.push_back(" L" + std::to_string(k));
+  tc.dir.write("HM160.DAT", text_file(lines));
+  ASSERT_EQ(run("HM160.DAT"), 0);
+  const std::string out = tc.dir.read("HM160.DAT");
+  EXPECT_EQ(record(out, 1), record_of_text(" L1"));
+  EXPECT_EQ(record(out, 2000), record_of_text(" L2000"));
+  EXPECT_EQ(record(out, 2001), kCleanMarker);
+  // 2001 records fill 860 blocks of 128 bytes; the rest of the last is zero.
+  EXPECT_EQ(out.size(), 860u * 128);
+  EXPECT_EQ(out.substr(2001 * 55), zeros(860 * 128 - 2001 * 55));
+}
+
+TEST_F(LogCleanupTest, MissingFileWritesNothing) {
+  EXPECT_EQ(run("HM20.DAT"), 1);
+  EXPECT_EQ(row(4), pad("", 80));
+  EXPECT_EQ(row(5).substr(0, 26), "File not found at address ");
+  EXPECT_TRUE(entries().empty());
+  EXPECT_FALSE(wrote_anything());
+}
+
+TEST_F(LogCleanupTest, NameOutsideTheDirectoryIsRefused) {
+  for (const std::string name : {"SUB/HM20.DAT", "../HM20.DAT", "SUB\\HM20.DAT"}) {
+    SCOPED_TRACE(name);
+    TestConsole t;
+    std::filesystem::create_directory(t.dir.file("SUB"));
+    t.dir.write("SUB/HM20.DAT", " A\r\n");
+    t.keys.type(name + "\r");
+    EXPECT_EQ(run_program(t), 1);
+    EXPECT_EQ(t.console.screen.row_text(5).substr(0, 27), "Bad file number at address ");
+    EXPECT_EQ(t.dir.read("SUB/HM20.DAT"), " A\r\n");
+  }
+}
+
+// The fault this guards: a rewrite in place that fails half way leaves only
+// part of the log and maybe no marker. Every failure before the rename must
+// leave the source byte for byte as it was, and no temporary file behind.
+TEST_F(LogCleanupTest, FailedRewriteLeavesTheSourceUnchanged) {
+  const std::string source = kEntry1 + kEntry2 + text_file({" ED", " EE"}) + "\x1a";
+  // Writes of a clean run: the copy, then the record writes.
+  int clean_writes = 0;
+  {
+    TestConsole t;
+    t.dir.write("HM20.DAT", source);
+    t.keys.type("HM20.DAT\r");
+    ASSERT_EQ(run_program(t), 0);
+    clean_writes = t.disk.writes();
+  }
+  ASSERT_GE(clean_writes, 3);
+  struct Case {
+    const char* name;
+    int nth;
+    int error;
+    bool sync;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"disk full on the copy", 1, ENOSPC, false, "Disk full"},
+      {"disk full on the first record", 2, ENOSPC, false, "Disk full"},
+      {"disk full on the marker", clean_writes, ENOSPC, false, "Disk full"},
+      {"write-protected", 2, EROFS, false, "Disk Write Protect"},
+      {"media error", 3, EIO, false, "Disk Media Error"},
+      {"sync of the copy fails", 1, EIO, true, "Disk Media Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole t;
+    t.dir.write("HM20.DAT", source);
+    if (c.sync)
+      t.disk.fail_sync(c.nth, c.error);
+    else
+      t.disk.fail_write(c.nth, c.error, true);
+    t.keys.type("HM20.DAT\r");
+    EXPECT_EQ(run_program(t), 1);
+    EXPECT_EQ(t.console.screen.row_text(5).substr(0, c.message.size() + 12),
+              c.message + " at address ");
+    EXPECT_EQ(t.dir.read("HM20.DAT"), source);
+    EXPECT_FALSE(t.dir.exists("CLEANUP$.TMP"));
+  }
+}
+
+TEST_F(LogCleanupTest, StaleTemporaryFileDoesNotLeakIntoTheResult) {
+  // A run cut off by a crash left its copy behind, in either case.
+  tc.dir.write("CLEANUP$.TMP", std::string(1000, 'J'));
+  tc.dir.write("cleanup$.tmp", std::string(1000, 'j'));
+  tc.dir.write("HM20.DAT", "");
+  ASSERT_EQ(run("HM20.DAT"), 0);
+  EXPECT_EQ(tc.dir.read("HM20.DAT"), kCleanMarker + zeros(73));
+  EXPECT_EQ(entries(), std::vector<std::string>{"HM20.DAT"});
+}
+
+TEST_F(LogCleanupTest, SourceNamedLikeTheTemporaryFile) {
+  tc.dir.write("CLEANUP$.TMP", " A\r\n");
+  ASSERT_EQ(run("CLEANUP$.TMP"), 0);
+  EXPECT_EQ(tc.dir.read("CLEANUP$.TMP"), record_of_text(" A") + kCleanMarker + zeros(18));
+  EXPECT_EQ(entries(), std::vector<std::string>{"CLEANUP$.TMP"});
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "console/disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace console {
+
+namespace {
+
+// Plain names only: the disk never reaches outside its directory.
+bool plain_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+PosixDisk::PosixDisk(std::string directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  dir_fd_ = fd < 0 ? -errno : fd;
+}
+
+PosixDisk::~PosixDisk() {
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+int PosixDisk::open(const std::string& name, int flags, int mode) {
+  if (dir_fd_ < 0) return dir_fd_;
+  if (!plain_name(name)) return -EINVAL;
+  int fd;
+  do {
+    fd = ::openat(dir_fd_, name.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -errno;
+  // A file just created must still be there after a power cut.
+  if (flags & O_CREAT) ::fsync(dir_fd_);
+  return fd;
+}
+
+ssize_t PosixDisk::read_at(int fd, void* buf, std::size_t n, off_t offset) {
+  auto* p = static_cast<char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, p + done, n - done, offset + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -errno;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t PosixDisk::write_at(int fd, const void* buf, std::size_t n, off_t offset) {
+  const auto* p = static_cast<const char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::pwrite(fd, p + done, n - done, offset + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return -errno;
+    }
+    if (put == 0) return -ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t PosixDisk::append(int fd, const void* buf, std::size_t n) {
+  const auto* p = static_cast<const char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::write(fd, p + done, n - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return -errno;
+    }
+    if (put == 0) return -ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+off_t PosixDisk::size(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) < 0) return -errno;
+  return st.st_size;
+}
+
+int PosixDisk::truncate(int fd, off_t length) {
+  int rc;
+  do {
+    rc = ::ftruncate(fd, length);
+  } while (rc < 0 && errno == EINTR);
+  return rc < 0 ? -errno : 0;
+}
+
+int PosixDisk::sync(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  return rc < 0 ? -errno : 0;
+}
+
+int PosixDisk::close(int fd) { return ::close(fd) < 0 ? -errno : 0; }
+
+int PosixDisk::remove(const std::string& name) {
+  if (dir_fd_ < 0) return dir_fd_;
+  if (!plain_name(name)) return -EINVAL;
+  if (::unlinkat(dir_fd_, name.c_str(), 0) < 0) return -errno;
+  ::fsync(dir_fd_);
+  return 0;
+}
+
+int PosixDisk::rename(const std::string& from, const std::string& to) {
+  if (dir_fd_ < 0) return dir_fd_;
+  if (!plain_name(from) || !plain_name(to)) return -EINVAL;
+  if (::renameat(dir_fd_, from.c_str(), dir_fd_, to.c_str()) < 0) return -errno;
+  // The new name must survive a power cut as well as the data.
+  ::fsync(dir_fd_);
+  return 0;
+}
+
+std::vector<std::string> PosixDisk::list() {
+  std::vector<std::string> names;
+  if (dir_fd_ < 0) return names;
+  // fdopendir takes over its descriptor, so it gets a copy of ours.
+  const int fd = ::openat(dir_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace console

@@ -1,0 +1,58 @@
+// The disk seam: the few POSIX calls the file layer and the printer spool
+// use, relative to one directory (the contest directory). Every call returns
+// a negative errno on failure, so a test can inject ENOSPC, EROFS, EIO, ...
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace console {
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  // `name` is a plain file name within the directory, never a path.
+  virtual int open(const std::string& name, int flags, int mode = 0644) = 0;  // fd or -errno
+  virtual ssize_t read_at(int fd, void* buf, std::size_t n, off_t offset) = 0;
+  virtual ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) = 0;
+  virtual ssize_t append(int fd, const void* buf, std::size_t n) = 0;  // O_APPEND files
+  virtual off_t size(int fd) = 0;                                      // or -errno
+  // Cuts the file back to `length` bytes (undoing a write that failed half way).
+  virtual int truncate(int fd, off_t length) = 0;
+  virtual int sync(int fd) = 0;
+  virtual int close(int fd) = 0;
+  virtual int remove(const std::string& name) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Names of the entries of the directory (for finding a file whatever the
+  // case of its name).
+  virtual std::vector<std::string> list() = 0;
+};
+
+// The real disk, in `directory` (the current directory by default). Names
+// are taken relative to a descriptor of that directory; a name holding a
+// '/' is refused with -EINVAL. Reads and writes go on until every byte is
+// moved (a short count only at the end of the file for a read).
+class PosixDisk : public Disk {
+ public:
+  explicit PosixDisk(std::string directory = ".");
+  ~PosixDisk() override;
+  int open(const std::string& name, int flags, int mode = 0644) override;
+  ssize_t read_at(int fd, void* buf, std::size_t n, off_t offset) override;
+  ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) override;
+  ssize_t append(int fd, const void* buf, std::size_t n) override;
+  off_t size(int fd) override;
+  int truncate(int fd, off_t length) override;
+  int sync(int fd) override;
+  int close(int fd) override;
+  int remove(const std::string& name) override;
+  int rename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> list() override;
+
+ private:
+  int dir_fd_;
+};
+
+}  // namespace console

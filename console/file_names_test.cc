@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/disk.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "console/testing/fakes.h"
+
+namespace console {
+namespace {
+
+using testing::TempDir;
+
+TEST(DosFileName, Table) {
+  struct Case {
+    std::string typed;
+    std::optional<std::string> name;
+  };
+  const std::vector<Case> cases = {
+      {"HM20.DAT", "HM20.DAT"},
+      {"hamdes.dat", "HAMDES.DAT"},
+      {"Hm160.Dat", "HM160.DAT"},
+      {"A:HM20.DAT", "HM20.DAT"},  // every drive is the contest directory
+      {"c:x", "X"},
+      {"ABCDEFGH.DAT", "ABCDEFGH.DAT"},
+      {"ABCDEFGHIJK", "ABCDEFGH.IJK"},  // without a point, 9-11 are the extension
+      {"ABCDEFGHI", "ABCDEFGH.I"},
+      {"X.DATA", "X.DAT"},  // characters after the third of the extension are ignored
+      {"X.", "X"},
+      {"HM2M.DAT", "HM2M.DAT"},
+      {"A-B_C$~!.#@&", "A-B_C$~!.#@&"},
+      {"\x82T\x82.DAT", "\x82T\x82.DAT"},  // PC characters above 127 are kept
+      // Unusable.
+      {"", std::nullopt},
+      {"A:", std::nullopt},
+      {"ABCDEFGHI.DAT", std::nullopt},  // 9 characters before the point
+      {"ABCDEFGHIJKL", std::nullopt},   // 12 without a point
+      {".DAT", std::nullopt},
+      {".", std::nullopt},
+      {"..", std::nullopt},
+      {"A\x1f.DAT", std::nullopt},
+      {"A\t", std::nullopt},
+      {std::string("A\0B", 3), std::nullopt},
+      {"../X", std::nullopt},
+      {"A/B", std::nullopt},
+      {"/ETC/X", std::nullopt},
+      {"A\\B", std::nullopt},
+      {"..\\X", std::nullopt},
+      {"A.B.C", std::nullopt},
+      {"A.DAT/X", std::nullopt},
+      {"AB:C", std::nullopt},
+      {"1:X", std::nullopt},
+      {"HM 20.DAT", std::nullopt},
+      {"A*.DAT", std::nullopt},
+      {"A?", std::nullopt},
+      {"A\"B", std::nullopt},
+      {"A<B", std::nullopt},
+      {"A|B", std::nullopt},
+      {"A\x7f", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dos_file_name(c.typed), c.name) << "typed: \"" << c.typed << "\"";
+}
+
+std::string failure(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ProgramEnd& end) {
+    return std::string(error_message(end.error));
+  }
+  return "no error";
+}
+
+class FileNamesTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  PosixDisk disk{dir.path()};
+  Files files{disk};
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+      names.push_back(std::filesystem::relative(e.path(), dir.path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(FileNamesTest, NewFilesAreCreatedInUpperCase) {
+  files.open("O", 1, "hamdes.dat");
+  files.close(1);
+  files.open("R", 2, "a:hm20.dat", 55);
+  files.close(2);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"HAMDES.DAT", "HM20.DAT"}));
+}
+
+TEST_F(FileNamesTest, ExistingFilesAreFoundWhateverTheCaseOfTheirName) {
+  dir.write("hamdes.dat", "FIELD DAY\r\n");
+  files.open("I", 1, "HAMDES.DAT");
+  EXPECT_EQ(files.line_read(1), "FIELD DAY");
+  files.close(1);
+
+  dir.write("Hm20.Dat", std::string(128, 'L'));
+  files.open("R", 1, "HM20.DAT", 55);
+  files.read_record(1, 1);
+  EXPECT_EQ(files.record_buffer(1), std::string(55, 'L'));
+  files.close(1);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Hm20.Dat", "hamdes.dat"}));
+
+  // Output replaces the file of any case with the upper-case one.
+  files.open("O", 1, "HAMDES.DAT");
+  files.close(1);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"HAMDES.DAT", "Hm20.Dat"}));
+}
+
+TEST_F(FileNamesTest, TypedNamesCannotReachOutsideTheDirectory) {
+  // The contest directory is a subdirectory; a file X sits beside it and a
+  // directory A with a file B inside it.
+  const std::string contest = dir.file("CONTEST");
+  std::filesystem::create_directory(contest);
+  std::filesystem::create_directory(contest + "/A");
+  dir.write("X", "OUTSIDE\r\n");
+  dir.write("CONTEST/A/B", "INSIDE A\r\n");
+  PosixDisk contest_disk(contest);
+  Files contest_files(contest_disk);
+  const auto before = entries();
+
+  for (const char* name :
+       {"../X", "..\\X", "A/B", "A\\B", "..", "../CONTEST/A/B", "C:..\\X", "/X"}) {
+    SCOPED_TRACE(name);
+    for (const char* mode : {"I", "O", "A", "R"})
+      EXPECT_EQ(failure([&] { contest_files.open(mode, 1, name); }), "Bad file number") << mode;
+  }
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(dir.read("X"), "OUTSIDE\r\n");
+  EXPECT_EQ(dir.read("CONTEST/A/B"), "INSIDE A\r\n");
+}
+
+TEST(PosixDiskTest, RefusesPathsEvenWhenAskedDirectly) {
+  TempDir dir;
+  PosixDisk disk(dir.path());
+  EXPECT_EQ(disk.open("../X", 0), -EINVAL);
+  EXPECT_EQ(disk.open("..", 0), -EINVAL);
+  EXPECT_EQ(disk.remove("A/B"), -EINVAL);
+  EXPECT_EQ(disk.rename("A", "../B"), -EINVAL);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,92 @@
+// Text and record files: file numbers 1-127, modes I, O, A and R, 128-byte
+// block storage, line and value reads, record buffers with fields. Every
+// failure raises the run-time error of the failure table.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/layout.h"
+
+namespace console {
+
+class Disk;
+
+// The name a typed file name stands for in the contest directory, in upper
+// case ("hm20.dat" -> "HM20.DAT"); nullopt when it cannot be used (more than
+// 8 characters before the point, a point first, a character below 32, a path
+// separator, a blank, a wild card, a second point or another character a
+// DOS name cannot hold, anywhere in the typed text). A drive letter and
+// colon are accepted and dropped; characters after the third of the
+// extension are dropped.
+std::optional<std::string> dos_file_name(std::string_view typed);
+
+class Files {
+ public:
+  explicit Files(Disk& disk);
+  ~Files();  // closes every file
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  // Opens `name` under `number` in the mode given by the first letter of
+  // `mode` (I, O, A or R, either case). Record files take `record_length`.
+  void open(std::string_view mode, int number, std::string_view name, int record_length = 128);
+  // Closes a file; a text output file receives its end-of-file byte and its
+  // last block. A number that is not open: nothing happens.
+  void close(int number);
+  void close_all();
+  bool is_open(int number) const;
+  // The disk the files are on, for a program that must remove a file it
+  // could not write whole.
+  Disk& disk() { return disk_; }
+
+  // Text output: the target that print items are written to (unlimited
+  // width; a line end is 13, 10). "Bad file mode" for a file not open for
+  // text output or append.
+  PrintTarget& output(int number);
+
+  // Text input.
+  std::string line_read(int number);
+  std::string read_text(int number);
+  float read_real(int number);
+  int16_t read_integer(int number);  // "Overflow" outside -32768..32767
+  bool end_test(int number);         // always false for a record file
+
+  // Record files. Fields are numbered from 1 in the order defined.
+  // "FIELD overflow" when the widths together exceed the record length.
+  void define_fields(int number, const std::vector<int>& widths);
+  // Left-justified: the first min(length, width) characters, then blanks.
+  void assign_field(int number, int field, std::string_view text);
+  std::string field(int number, int field) const;
+  std::string record_buffer(int number) const;
+  void read_record(int number, int record);
+  void write_record(int number, int record);  // reaches the disk before it returns
+
+ private:
+  struct OpenFile;
+  enum class DiskOp { kCreate, kOther };
+  OpenFile& get(int number);
+  const OpenFile& get(int number) const;
+  OpenFile& record_file(int number);  // for record reads and writes
+  OpenFile& fields_of(int number);    // for field definition and assignment
+  const OpenFile& fields_of(int number) const;
+  OpenFile& text_input(int number);  // for line and value reads
+  // The directory entry that a DOS name stands for, whatever its case.
+  std::optional<std::string> find_on_disk(const std::string& dos_name);
+  // A disk call failed with -errno `rc`: the file is closed (keeping what
+  // was written before) and the matching run-time error raised.
+  [[noreturn]] void disk_failure(OpenFile& file, long rc, DiskOp op = DiskOp::kOther);
+
+  Disk& disk_;
+  std::map<int, std::unique_ptr<OpenFile>> open_;
+  // Files closed by a disk failure, kept until the next open: the failure
+  // may be raised from inside one of their own calls.
+  std::vector<std::unique_ptr<OpenFile>> failed_;
+};
+
+}  // namespace console

@@ -1,0 +1,90 @@
+// Keys, function-key strings and the one-key read.
+#include "console/keyboard.h"
+
+#include "console/errors.h"
+#include "console/screen.h"
+
+namespace console {
+
+ScriptedKeys& ScriptedKeys::type(std::string_view text) {
+  for (char c : text) keys_.push_back(Key::character(static_cast<uint8_t>(c)));
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::press(Key key) {
+  keys_.push_back(key);
+  return *this;
+}
+
+Key ScriptedKeys::next_key() {
+  if (keys_.empty()) throw KeysExhausted{};
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool ScriptedKeys::break_waiting() {
+  return !keys_.empty() && keys_.front().code == Key::Code::kBreak;
+}
+
+Keyboard::Keyboard(KeySource& source, Screen& screen, Display& display)
+    : source_(source), screen_(screen), display_(display) {}
+
+void Keyboard::define_function_key(int n, std::string_view text) {
+  if (n < 1 || n > 10) raise_error(Error::kIllegalFunctionCall);
+  keys_[n - 1] = std::string(text.substr(0, kFunctionKeyLength));
+  // The key line is off: its row is blanked, the cursor stays.
+  for (int col = 1; col <= Screen::kCols; ++col) screen_.put_cell(Screen::kRows, col, ' ');
+}
+
+const std::string& Keyboard::function_key(int n) const {
+  if (n < 1 || n > 10) raise_error(Error::kIllegalFunctionCall);
+  return keys_[n - 1];
+}
+
+Key Keyboard::next() {
+  if (!pending_.empty()) {
+    if (source_.break_waiting()) {
+      pending_.clear();
+    } else {
+      uint8_t c = pending_.front();
+      pending_.pop_front();
+      return Key::character(c);
+    }
+  }
+  display_.show(screen_);
+  Key key = source_.next_key();
+  switch (key.code) {
+    case Key::Code::kBreak:
+      pending_.clear();
+      return key;
+    case Key::Code::kFunction: {
+      if (key.number < 1 || key.number > 10) return Key::of(Key::Code::kOther);
+      const std::string& s = keys_[key.number - 1];
+      if (s.empty()) return key;  // an empty string leaves the bare key
+      pending_.assign(s.begin() + 1, s.end());
+      return Key::character(static_cast<uint8_t>(s[0]));
+    }
+    default:
+      return key;
+  }
+}
+
+uint8_t Keyboard::read_key() {
+  Key key = next();
+  switch (key.code) {
+    case Key::Code::kChar:
+      return key.ch;
+    case Key::Code::kBreak:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+void Keyboard::set_insert(bool on) {
+  insert_ = on;
+  screen_.set_half_block_cursor(on);
+}
+
+}  // namespace console

@@ -1,0 +1,139 @@
+// A small program for the end-to-end tests of the terminal backend.
+//
+//   terminal_demo           writes a known screen, then names every key that
+//                           arrives; q ends it, x ends it with status 3
+//   terminal_demo console   runs through run_on_terminal: reads a line with
+//                           the line editor and greets it; "three" ends
+//                           with status 3, "stop" with a STOP report
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "console/console.h"
+#include "console/errors.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/terminal/curses_terminal.h"
+#include "console/terminal/run_terminal.h"
+
+namespace {
+
+std::string key_name(const console::Key& k) {
+  using Code = console::Key::Code;
+  switch (k.code) {
+    case Code::kChar:
+      return "Char " + std::to_string(k.ch);
+    case Code::kFunction:
+      return "F" + std::to_string(k.number);
+    case Code::kUp:
+      return "Up";
+    case Code::kDown:
+      return "Down";
+    case Code::kLeft:
+      return "Left";
+    case Code::kRight:
+      return "Right";
+    case Code::kHome:
+      return "Home";
+    case Code::kEnd:
+      return "End";
+    case Code::kInsert:
+      return "Ins";
+    case Code::kDelete:
+      return "Del";
+    case Code::kCtrlHome:
+      return "C-Home";
+    case Code::kCtrlEnd:
+      return "C-End";
+    case Code::kCtrlLeft:
+      return "C-Left";
+    case Code::kCtrlRight:
+      return "C-Right";
+    case Code::kBreak:
+      return "Break";
+    case Code::kOther:
+      return "Other";
+  }
+  return "?";
+}
+
+void write_at(console::Screen& s, int row, int col, const std::string& text) {
+  s.set_cursor(row, col);
+  s.write(text);
+}
+
+int key_demo() {
+  console::CursesTerminal terminal;
+  console::Screen s;
+  write_at(s, 1, 1, "TERMINAL DEMO");
+  s.set_cursor(3, 1);
+  s.reverse_video();
+  s.write(" REVERSE LABEL ");
+  s.normal_video();
+  write_at(s, 5, 1, "Glyphs:");
+  for (uint8_t c : {1, 3, 27, 127, 219, 130}) {
+    s.write(" ");
+    s.write_char(c);
+  }
+  s.set_cursor(6, 1);
+  s.set_colour(16, 7);
+  s.write(" BLINK ");
+  s.normal_video();
+  write_at(s, 8, 1, "Press keys; q ends, x ends with status 3, b sounds the bell.");
+  std::string history;
+  int count = 0;
+  int status = 0;
+  try {
+    for (;;) {
+      terminal.show(s);
+      console::Key k = terminal.next_key();
+      ++count;
+      std::string name = key_name(k);
+      write_at(s, 10, 1, std::string(80, ' '));
+      write_at(s, 10, 1, "Key " + std::to_string(count) + ": " + name);
+      history += (history.empty() ? "" : ", ") + name;
+      if (history.size() > 160) history.erase(0, history.size() - 160);
+      write_at(s, 12, 1, std::string(160, ' '));
+      write_at(s, 12, 1, history);
+      s.set_cursor(10, 1);
+      if (k == console::Key::character('b')) s.sound_tone();
+      if (k == console::Key::character('i')) s.set_half_block_cursor(!s.half_block_cursor());
+      if (k == console::Key::character('q')) break;
+      if (k == console::Key::character('x')) {
+        status = 3;
+        break;
+      }
+    }
+    write_at(s, 14, 1, "DEMO ENDS");
+  } catch (const console::ProgramEnd&) {
+    write_at(s, 14, 1, "DEMO ENDS ON A SIGNAL");
+  }
+  terminal.show(s);
+  terminal.finish();
+  return status;
+}
+
+int console_demo(console::Console& c) {
+  c.screen.write("CONSOLE DEMO " + c.date_text());
+  c.screen.line_end();
+  std::string name = console::input_line(c.keyboard, c.screen, "Name: ");
+  c.screen.write("Hello, " + name + "!");
+  c.screen.line_end();
+  if (name == "stop") console::raise_stop();
+  return name == "three" ? 3 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "console") == 0) {
+    return console::run_on_terminal(console_demo);
+  }
+  try {
+    return key_demo();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,134 @@
+#include "console/testing/fakes.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace console::testing {
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/contest-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+void FaultyDisk::fail_write(int nth, int error, bool sticky) {
+  fail_write_at_ = writes_ + nth;
+  fail_write_errno_ = error;
+  fail_write_sticky_ = sticky;
+}
+
+void FaultyDisk::fail_open(int nth, int error) {
+  fail_open_at_ = opens_ + nth;
+  fail_open_errno_ = error;
+}
+
+void FaultyDisk::fail_sync(int nth, int error) {
+  fail_sync_at_ = syncs_ + nth;
+  fail_sync_errno_ = error;
+}
+
+void FaultyDisk::fail_read(int nth, int error) {
+  fail_read_at_ = reads_ + nth;
+  fail_read_errno_ = error;
+}
+
+std::string FaultyDisk::name_of(int fd) const {
+  for (const auto& [f, name] : fds_)
+    if (f == fd) return name;
+  return "?";
+}
+
+int FaultyDisk::open(const std::string& name, int flags, int mode) {
+  ++opens_;
+  calls_.push_back("open " + name);
+  if (opens_ == fail_open_at_) return -fail_open_errno_;
+  const int fd = inner_.open(name, flags, mode);
+  if (fd >= 0) fds_.emplace_back(fd, name);
+  return fd;
+}
+
+ssize_t FaultyDisk::read_at(int fd, void* buf, std::size_t n, off_t offset) {
+  ++reads_;
+  calls_.push_back("read " + name_of(fd));
+  if (reads_ == fail_read_at_) return -fail_read_errno_;
+  return inner_.read_at(fd, buf, n, offset);
+}
+
+bool FaultyDisk::write_fails() {
+  ++writes_;
+  return fail_write_at_ > 0 &&
+         (writes_ == fail_write_at_ || (fail_write_sticky_ && writes_ > fail_write_at_));
+}
+
+ssize_t FaultyDisk::write_at(int fd, const void* buf, std::size_t n, off_t offset) {
+  calls_.push_back("write " + name_of(fd));
+  if (write_fails()) return -fail_write_errno_;
+  return inner_.write_at(fd, buf, n, offset);
+}
+
+ssize_t FaultyDisk::append(int fd, const void* buf, std::size_t n) {
+  calls_.push_back("append " + name_of(fd));
+  if (write_fails()) return -fail_write_errno_;
+  return inner_.append(fd, buf, n);
+}
+
+off_t FaultyDisk::size(int fd) { return inner_.size(fd); }
+
+int FaultyDisk::truncate(int fd, off_t length) {
+  calls_.push_back("truncate " + name_of(fd));
+  return inner_.truncate(fd, length);
+}
+
+int FaultyDisk::sync(int fd) {
+  ++syncs_;
+  calls_.push_back("sync " + name_of(fd));
+  if (syncs_ == fail_sync_at_) return -fail_sync_errno_;
+  return inner_.sync(fd);
+}
+
+int FaultyDisk::close(int fd) {
+  calls_.push_back("close " + name_of(fd));
+  fds_.erase(
+      std::remove_if(fds_.begin(), fds_.end(), [fd](const auto& e) { return e.first == fd; }),
+      fds_.end());
+  return inner_.close(fd);
+}
+
+int FaultyDisk::remove(const std::string& name) {
+  calls_.push_back("remove " + name);
+  return inner_.remove(name);
+}
+
+int FaultyDisk::rename(const std::string& from, const std::string& to) {
+  calls_.push_back("rename " + from + " " + to);
+  return inner_.rename(from, to);
+}
+
+std::vector<std::string> FaultyDisk::list() { return inner_.list(); }
+
+}  // namespace console::testing

@@ -1,0 +1,107 @@
+// Fakes for the seams, shared by the tests of every folder.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/disk.h"
+#include "console/printer.h"
+
+namespace console::testing {
+
+// A fresh empty directory under the system temp dir, removed with its
+// content at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Whole content of a file in the directory ("" when missing).
+  std::string read(const std::string& name) const;
+  void write(const std::string& name, const std::string& bytes) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Wraps a disk and fails chosen calls with an errno, recording every call.
+class FaultyDisk : public Disk {
+ public:
+  explicit FaultyDisk(Disk& inner) : inner_(inner) {}
+
+  // The n-th (1-based) write_at or append from now on fails with `error`
+  // (ENOSPC, EROFS, EIO, ...); with `sticky` every later one fails too.
+  void fail_write(int nth, int error, bool sticky = false);
+  // The n-th open from now on fails with `error`.
+  void fail_open(int nth, int error);
+  // The n-th sync from now on fails with `error`.
+  void fail_sync(int nth, int error);
+  // The n-th read_at from now on fails with `error`.
+  void fail_read(int nth, int error);
+  int writes() const { return writes_; }
+  // Descriptors opened through this disk and not yet closed.
+  int open_files() const { return static_cast<int>(fds_.size()); }
+  // One line per call: "open NAME", "write NAME", "sync NAME", ...
+  const std::vector<std::string>& calls() const { return calls_; }
+
+  int open(const std::string& name, int flags, int mode = 0644) override;
+  ssize_t read_at(int fd, void* buf, std::size_t n, off_t offset) override;
+  ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) override;
+  ssize_t append(int fd, const void* buf, std::size_t n) override;
+  off_t size(int fd) override;
+  int truncate(int fd, off_t length) override;
+  int sync(int fd) override;
+  int close(int fd) override;
+  int remove(const std::string& name) override;
+  int rename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> list() override;
+
+ private:
+  std::string name_of(int fd) const;
+  bool write_fails();  // counts a write_at or append; true when it is to fail
+  Disk& inner_;
+  int writes_ = 0, opens_ = 0, syncs_ = 0, reads_ = 0;
+  int fail_write_at_ = 0, fail_write_errno_ = 0;
+  bool fail_write_sticky_ = false;
+  int fail_open_at_ = 0, fail_open_errno_ = 0;
+  int fail_sync_at_ = 0, fail_sync_errno_ = 0;
+  int fail_read_at_ = 0, fail_read_errno_ = 0;
+  std::vector<std::pair<int, std::string>> fds_;
+  std::vector<std::string> calls_;
+};
+
+// Keeps printed bytes in memory; can be set to fail with a status error.
+class CapturePrinterPort : public PrinterPort {
+ public:
+  void send(uint8_t byte) override;
+  const std::string& bytes() const { return bytes_; }
+  void clear() { bytes_.clear(); }
+  // From the n-th byte on (1-based, counted from now), sending raises
+  // `error` (kDeviceTimeout, kOutOfPaper, kDeviceFault, ...).
+  void fail_at(int nth, Error error);
+
+ private:
+  std::string bytes_;
+  int sent_ = 0, fail_at_ = 0;
+  Error error_ = Error::kDeviceFault;
+};
+
+// A console on scripted keys, a fixed clock, a temp directory and a printer
+// capture: the usual set-up of a program test.
+struct TestConsole {
+  TempDir dir;
+  PosixDisk posix{dir.path()};
+  FaultyDisk disk{posix};
+  ScriptedKeys keys;
+  NoDisplay display;
+  FixedClock clock{DateTime{1985, 1, 15, 14, 2, 0, 0}};
+  CapturePrinterPort printer;
+  Console console{keys, display, clock, disk, printer};
+};
+
+}  // namespace console::testing

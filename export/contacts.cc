@@ -1,0 +1,197 @@
+#include "export/contacts.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "logger/contacts/call_index.h"
+#include "setup/contest_file.h"
+
+namespace contest_export {
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool letter(char c) { return c >= 'A' && c <= 'Z'; }
+
+int two_digits(std::string_view s, std::size_t at) {
+  return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
+
+bool all_of(std::string_view s, bool (*pred)(char)) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), pred);
+}
+
+// Blanks (and the zero bytes of a record past the end of a file) at both
+// ends removed.
+std::string trimmed(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+long days_from_civil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civil_from_days(long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+// In double quotes, bytes that do not print shown as \xNN.
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b >= 127) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::optional<DateTime> read_log_date_time(std::string_view date, std::string_view time) {
+  if (date.size() != 8 || date[2] != '-' || date[5] != '-') return std::nullopt;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7})
+    if (!digit(date[i])) return std::nullopt;
+  if (time.size() != 5 || time[2] != ':') return std::nullopt;
+  for (const std::size_t i : {0, 1, 3, 4})
+    if (!digit(time[i])) return std::nullopt;
+  DateTime t;
+  t.month = two_digits(date, 0);
+  t.day = two_digits(date, 3);
+  const int yy = two_digits(date, 6);
+  t.year = yy >= 80 ? 1900 + yy : 2000 + yy;
+  t.hour = two_digits(time, 0);
+  t.minute = two_digits(time, 3);
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month))
+    return std::nullopt;
+  if (t.hour > 23 || t.minute > 59) return std::nullopt;
+  return t;
+}
+
+DateTime add_minutes(const DateTime& t, int minutes) {
+  long total = days_from_civil(t.year, t.month, t.day) * 1440L + t.hour * 60L + t.minute + minutes;
+  long days = total / 1440;
+  long rest = total % 1440;
+  if (rest < 0) {
+    rest += 1440;
+    --days;
+  }
+  DateTime out;
+  civil_from_days(days, out.year, out.month, out.day);
+  out.hour = static_cast<int>(rest / 60);
+  out.minute = static_cast<int>(rest % 60);
+  return out;
+}
+
+bool has_signal_report(int16_t exchange_code) {
+  return !contest::includes_kind(exchange_code, contest::kFieldDay);
+}
+
+ReceivedExchange received_exchange(int16_t code, std::string_view rst_field,
+                                   std::string_view exchange_field) {
+  using contest::includes_kind;
+  ReceivedExchange r;
+  const std::string rst = trimmed(rst_field);
+  const std::string ex = trimmed(exchange_field);
+  const bool field_day = includes_kind(code, contest::kFieldDay);
+  if (!field_day) r.rst = rst;
+  // In a WPX contest the exchange field holds the call's own prefix: only
+  // the signal report was received.
+  if (code == contest::kWpxPrefixes) return r;
+
+  // Several kinds may share a contest; the stored word's shape tells which
+  // one it is, as it did when it was typed.
+  const bool section = (includes_kind(code, contest::kSections) || field_day) &&
+                       (ex.size() == 2 || ex.size() == 3) && all_of(ex, letter);
+  const bool grid = includes_kind(code, contest::kGridSquares) && ex.size() == 4 && letter(ex[0]) &&
+                    letter(ex[1]) && digit(ex[2]) && digit(ex[3]);
+  const bool zone = includes_kind(code, contest::kWorldZones) && ex.size() == 3 && ex[0] == 'Z' &&
+                    digit(ex[1]) && digit(ex[2]);
+  const bool serial = includes_kind(code, contest::kSerialNumbers) &&
+                      ((ex.size() >= 2 && ex[0] == 'S' && all_of(ex.substr(1), digit)) ||
+                       (ex.size() == 4 && all_of(ex, digit)));  // S1234 is stored as 1234
+  std::string value = ex;
+  if (zone || (serial && ex[0] == 'S')) value = ex.substr(1);
+
+  if (field_day && !rst.empty()) r.adif.emplace_back("CLASS", rst);
+  if (section) {
+    r.adif.emplace_back("ARRL_SECT", value);
+  } else if (grid) {
+    r.adif.emplace_back("GRIDSQUARE", value);
+  } else if (zone) {
+    r.adif.emplace_back("CQZ", value);
+  } else if (serial) {
+    r.adif.emplace_back("SRX", value);
+  }
+  r.exchange = field_day && !rst.empty() ? (value.empty() ? rst : rst + " " + value) : value;
+  return r;
+}
+
+Contacts make_contacts(const ContestLog& log, int utc_offset_minutes) {
+  Contacts out;
+  for (const LoggedEntry& e : log.entries) {
+    const std::string where =
+        "band " + e.band + " (" + e.file + "), entry " + std::to_string(e.number) + ": ";
+    const std::optional<DateTime> local = read_log_date_time(e.date, e.time);
+    if (!local) {
+      out.skipped.push_back(where + "date " + quoted(e.date) + " or time " + quoted(e.time) +
+                            " cannot be read; skipped");
+      continue;
+    }
+    if (e.mode != "PH" && e.mode != "CW") {
+      out.skipped.push_back(where + "mode " + quoted(e.mode) + " is neither PH nor CW; skipped");
+      continue;
+    }
+    Contact c;
+    c.entry = &e;
+    c.utc = add_minutes(*local, -utc_offset_minutes);
+    for (const char ch : logger::call_display_form(e.prefix, e.suffix))
+      if (ch != ' ' && ch != '\0') c.call.push_back(ch);
+    if (c.call.empty()) {
+      out.skipped.push_back(where + "no call sign; skipped");
+      continue;
+    }
+    c.cw = e.mode == "CW";
+    c.op = trimmed(e.op);
+    c.received = received_exchange(log.settings.exchange_code, e.rst, e.exchange);
+    out.contacts.push_back(std::move(c));
+  }
+  const auto key = [](const Contact& c) {
+    return std::make_tuple(c.utc.year, c.utc.month, c.utc.day, c.utc.hour, c.utc.minute,
+                           c.entry->band_index, c.entry->number);
+  };
+  std::stable_sort(out.contacts.begin(), out.contacts.end(),
+                   [&](const Contact& a, const Contact& b) { return key(a) < key(b); });
+  return out;
+}
+
+}  // namespace contest_export

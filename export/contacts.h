@@ -1,0 +1,64 @@
+// Contacts ready for a submission file: UTC date and time, the call as one
+// word and the received exchange taken apart by the contest's exchange code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "export/contest_log.h"
+
+namespace contest_export {
+
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  bool operator==(const DateTime&) const = default;
+};
+
+// MM-DD-YY and HH:MM as the band log stores them; years 80 to 99 are 19xx,
+// 00 to 79 are 20xx. nullopt when either cannot be read as a real date and
+// time of day.
+std::optional<DateTime> read_log_date_time(std::string_view date, std::string_view time);
+
+// `t` moved by `minutes` (across days, months and years).
+DateTime add_minutes(const DateTime& t, int minutes);
+
+// The received exchange: the signal report (empty when the contest's
+// exchange has none, or none was logged), the rest as it stands on a
+// Cabrillo QSO line, and the ADIF fields for it.
+struct ReceivedExchange {
+  std::string rst;
+  std::string exchange;  // "NNJ", "2A NNJ", "FN20", "10", "23"; may be empty
+  std::vector<std::pair<std::string, std::string>> adif;  // (field name, data)
+};
+
+// True when the contest's exchange carries a signal report (every kind but
+// the Field Day exchange, whose class stands in the RST field).
+bool has_signal_report(int16_t exchange_code);
+
+ReceivedExchange received_exchange(int16_t exchange_code, std::string_view rst_field,
+                                   std::string_view exchange_field);
+
+struct Contact {
+  const LoggedEntry* entry = nullptr;
+  DateTime utc;
+  std::string call;  // the call display form without its blanks (KA2A/M)
+  bool cw = false;   // CW, otherwise phone
+  std::string op;    // operator call sign, blanks removed at both ends
+  ReceivedExchange received;
+};
+
+struct Contacts {
+  std::vector<Contact> contacts;     // by time, then band-list order, then entry number
+  std::vector<std::string> skipped;  // one report per entry left out
+};
+
+// The entries of `log` as contacts in time order. `utc_offset_minutes` is
+// how far the log's clock ran ahead of UTC. An entry whose date, time, mode
+// or call cannot be used is left out and reported by band and entry number.
+Contacts make_contacts(const ContestLog& log, int utc_offset_minutes);
+
+}  // namespace contest_export

@@ -1,0 +1,43 @@
+// A finished contest as its files hold it: the contest description file and
+// the entries of every band log file it lists, read without changing a byte.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "setup/contest_file.h"
+
+namespace console {
+class Disk;
+}
+
+namespace contest_export {
+
+// A failure that ends the export; the message names the file or the band.
+struct ExportError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// One entry of a band log file, its record fields as stored.
+struct LoggedEntry {
+  int band_index = 0;  // place of the band in the band list, from 0
+  std::string band;    // as listed in HAMDES.DAT
+  std::string file;    // its band log file name
+  int number = 0;      // entry number = record number
+  std::string prefix, suffix, exchange, rst, mode, date, time, op;
+};
+
+struct ContestLog {
+  contest::Settings settings;
+  std::vector<std::string> band_files;  // one per band read, in band-list order
+  std::vector<LoggedEntry> entries;     // band by band, each in entry order
+};
+
+// Reads HAMDES.DAT and every band log file of its band list from `disk`, as
+// the logger loads a band: records 1 to 2000 up to the end-of-log marker. A
+// band listed twice is read once. A missing file is an ExportError; nothing
+// is created or written.
+ContestLog read_contest_log(console::Disk& disk);
+
+}  // namespace contest_export

@@ -1,0 +1,208 @@
+#include "export/export.h"
+
+#include <algorithm>
+#include <cstdio>
+
+
+namespace contest_export {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+std::string digits(int value, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*d", width, value);
+  return text;
+}
+
+std::string date_text(const DateTime& t, std::string_view separator) {
+  return digits(t.year, 4) + std::string(separator) + digits(t.month, 2) + std::string(separator) +
+         digits(t.day, 2);
+}
+
+std::string time_text(const DateTime& t) { return digits(t.hour, 2) + digits(t.minute, 2); }
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += p;
+  }
+  return out;
+}
+
+std::string sent_rst(const Options& options, const Contact& c) {
+  if (options.rst_sent) return *options.rst_sent;
+  return c.cw ? "599" : "59";
+}
+
+// The bands of the band list that have contacts: known by name, or given
+// with --band-freq (which also overrides a known name).
+std::vector<BandInfo> resolve_bands(const Options& options, const ContestLog& log,
+                                    const std::vector<Contact>& contacts) {
+  std::vector<BandInfo> bands(log.settings.bands.size());
+  std::vector<bool> done(bands.size(), false);
+  for (const Contact& c : contacts) {
+    const auto i = static_cast<std::size_t>(c.entry->band_index);
+    if (done[i]) continue;
+    const std::string& band = log.settings.bands[i];
+    const auto given = std::find_if(options.band_freqs.rbegin(), options.band_freqs.rend(),
+                                    [&](const auto& bf) { return upper(bf.first) == upper(band); });
+    if (given != options.band_freqs.rend()) {
+      bands[i] = band_at_khz(given->second);
+    } else if (const std::optional<BandInfo> known = known_band(band)) {
+      bands[i] = *known;
+    } else {
+      throw ExportError("band " + band + " (" + c.entry->file +
+                        ") is not a band name this program knows; give its frequency with "
+                        "--band-freq " +
+                        band + "=KHZ");
+    }
+    done[i] = true;
+  }
+  return bands;
+}
+
+}  // namespace
+
+void append_adif_field(std::string& out, std::string_view name, std::string_view data) {
+  out += '<';
+  out += name;
+  out += ':';
+  out += std::to_string(data.size());
+  out += '>';
+  out += data;
+}
+
+std::string write_cabrillo(const Options& options, const ContestLog& log,
+                           const std::vector<Contact>& contacts,
+                           const std::vector<BandInfo>& bands) {
+  const bool field_day_like = !has_signal_report(log.settings.exchange_code);
+  std::vector<std::string> category_bands;
+  bool cw = false, phone = false;
+  std::vector<std::string> operators;
+  for (const Contact& c : contacts) {
+    const std::string& b = bands[static_cast<std::size_t>(c.entry->band_index)].cabrillo_band;
+    if (std::find(category_bands.begin(), category_bands.end(), b) == category_bands.end())
+      category_bands.push_back(b);
+    (c.cw ? cw : phone) = true;
+    if (!c.op.empty() && std::find(operators.begin(), operators.end(), c.op) == operators.end())
+      operators.push_back(c.op);
+  }
+
+  std::string out;
+  const auto tag = [&](std::string_view name, std::string_view value) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += kLineEnd;
+  };
+  const auto tag_if = [&](std::string_view name, std::string_view value) {
+    if (!value.empty()) tag(name, value);
+  };
+  tag("START-OF-LOG", "3.0");
+  tag("CREATED-BY", std::string(kProgramId) + " " + kProgramVersion);
+  tag_if("CONTEST", options.contest);
+  tag("CALLSIGN", options.call);
+  tag_if("CATEGORY-OPERATOR", options.category_operator);
+  tag("CATEGORY-BAND",
+      category_bands.size() == 1 && !category_bands[0].empty() ? category_bands[0] : "ALL");
+  tag("CATEGORY-MODE", cw && !phone ? "CW" : phone && !cw ? "SSB" : "MIXED");
+  tag_if("CATEGORY-POWER", options.category_power);
+  tag_if("CATEGORY-STATION", options.category_station);
+  tag_if("CLUB", options.club);
+  tag_if("LOCATION", options.location);
+  tag_if("NAME", options.name);
+  if (!operators.empty()) {
+    std::string list;
+    for (const std::string& op : operators) list += (list.empty() ? "" : " ") + op;
+    tag("OPERATORS", list);
+  }
+  for (const std::string& line : options.soapbox) tag("SOAPBOX", line);
+
+  for (const Contact& c : contacts) {
+    const BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
+    // A report that was never typed still needs its column; the usual
+    // report of the mode stands in for it.
+    std::string rcvd_rst = c.received.rst;
+    if (!field_day_like && rcvd_rst.empty()) rcvd_rst = c.cw ? "599" : "59";
+    const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
+    tag("QSO",
+        joined({band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"), time_text(c.utc),
+                options.call, sent_report, options.sent, c.call, rcvd_rst, c.received.exchange}));
+  }
+  out += "END-OF-LOG:";
+  out += kLineEnd;
+  return out;
+}
+
+std::string write_adif(const Options& options, const ContestLog& log,
+                       const std::vector<Contact>& contacts, const std::vector<BandInfo>& bands,
+                       const Timestamp& now) {
+  const bool reports = has_signal_report(log.settings.exchange_code);
+  std::string out = std::string("Contest log exported by ") + kProgramId + " " + kProgramVersion;
+  out += kLineEnd;
+  const auto header_field = [&](std::string_view name, std::string_view data) {
+    append_adif_field(out, name, data);
+    out += kLineEnd;
+  };
+  header_field("ADIF_VER", "3.1.4");
+  header_field("PROGRAMID", kProgramId);
+  header_field("PROGRAMVERSION", kProgramVersion);
+  header_field("CREATED_TIMESTAMP", digits(now.year, 4) + digits(now.month, 2) +
+                                        digits(now.day, 2) + " " + digits(now.hour, 2) +
+                                        digits(now.minute, 2) + digits(now.second, 2));
+  out += "<EOH>";
+  out += kLineEnd;
+
+  for (const Contact& c : contacts) {
+    const BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
+    const auto field = [&](std::string_view name, std::string_view data) {
+      append_adif_field(out, name, data);
+      out += ' ';
+    };
+    field("CALL", c.call);
+    field("QSO_DATE", date_text(c.utc, ""));
+    field("TIME_ON", time_text(c.utc));
+    if (!band.adif_band.empty()) field("BAND", band.adif_band);
+    field("FREQ", mhz_text(band.khz));
+    field("MODE", c.cw ? "CW" : "SSB");
+    if (reports) {
+      if (!c.received.rst.empty()) field("RST_RCVD", c.received.rst);
+      field("RST_SENT", sent_rst(options, c));
+    }
+    for (const auto& [name, data] : c.received.adif) field(name, data);
+    field("SRX_STRING", joined({c.received.rst, c.received.exchange}));
+    if (!c.op.empty()) field("OPERATOR", c.op);
+    if (!options.call.empty()) field("STATION_CALLSIGN", options.call);
+    if (!options.contest.empty()) field("CONTEST_ID", options.contest);
+    out += "<EOR>";
+    out += kLineEnd;
+  }
+  return out;
+}
+
+ExportResult export_contest(const Options& options, console::Disk& disk, const Timestamp& now) {
+  const ContestLog log = read_contest_log(disk);
+  Contacts contacts = make_contacts(log, options.utc_offset_minutes);
+  const std::vector<BandInfo> bands = resolve_bands(options, log, contacts.contacts);
+  ExportResult result;
+  result.text = options.format == Format::kCabrillo
+                    ? write_cabrillo(options, log, contacts.contacts, bands)
+                    : write_adif(options, log, contacts.contacts, bands, now);
+  result.skipped = std::move(contacts.skipped);
+  result.protected_files = log.band_files;
+  result.protected_files.insert(result.protected_files.begin(),
+                                std::string(contest::kContestFileName));
+  return result;
+}
+
+}  // namespace contest_export

@@ -1,0 +1,66 @@
+// The export of a finished contest to a Cabrillo 3.0 or ADIF 3.1.4 file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "export/band_plan.h"
+#include "export/contacts.h"
+#include "export/contest_log.h"
+
+namespace console {
+class Disk;
+}
+
+namespace contest_export {
+
+inline constexpr const char* kProgramId = "contest-logger";
+inline constexpr const char* kProgramVersion = "6.0";
+
+enum class Format { kCabrillo, kAdif };
+
+struct Options {
+  Format format = Format::kCabrillo;
+  std::string call;                     // the station's call sign (required for Cabrillo)
+  std::string contest;                  // Cabrillo CONTEST and ADIF CONTEST_ID; empty: none
+  std::string sent;                     // the sent exchange as it stands on each QSO line
+  std::optional<std::string> rst_sent;  // default 599 in CW, 59 in phone
+  std::string category_operator, category_power, category_station;
+  std::string name, location, club;
+  std::vector<std::string> soapbox;                      // one SOAPBOX: line each
+  std::vector<std::pair<std::string, long>> band_freqs;  // band name, kHz
+  int utc_offset_minutes = 0;                            // how far the log's clock ran ahead of UTC
+  bool skip_bad = false;
+};
+
+// The time the file is made, in UTC (ADIF CREATED_TIMESTAMP).
+struct Timestamp {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+struct ExportResult {
+  std::string text;                          // the whole file
+  std::vector<std::string> skipped;          // entries left out, one report each
+  std::vector<std::string> protected_files;  // DOS names of the contest's own files
+};
+
+// Reads the contest on `disk` and writes it in the chosen format. An
+// unknown band with contacts, a missing or unreadable file: ExportError.
+ExportResult export_contest(const Options& options, console::Disk& disk, const Timestamp& now);
+
+// The two writers, on contacts already in time order; `bands` holds the
+// band of each place of the band list that has contacts.
+std::string write_cabrillo(const Options& options, const ContestLog& log,
+                           const std::vector<Contact>& contacts,
+                           const std::vector<BandInfo>& bands);
+std::string write_adif(const Options& options, const ContestLog& log,
+                       const std::vector<Contact>& contacts, const std::vector<BandInfo>& bands,
+                       const Timestamp& now);
+
+// Appends one ADIF field: <NAME:length>data, the length counted from the
+// bytes of `data` as written.
+void append_adif_field(std::string& out, std::string_view name, std::string_view data);
+
+}  // namespace contest_export

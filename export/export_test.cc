@@ -1,0 +1,311 @@
+// Whole files written from contest directories made by the programs' own
+// code, compared to the byte.
+#include "export/export.h"
+
+#include <gtest/gtest.h>
+
+#include "export/testing/contest_dir.h"
+
+namespace contest_export {
+namespace {
+
+using testing::ContestDir;
+using testing::crlf;
+using testing::Qso;
+
+console::DateTime at(int year, int month, int day, int hour, int minute) {
+  return {year, month, day, hour, minute, 0, 0};
+}
+
+TEST(CabrilloExport, SectionsMixedModeWithOperators) {
+  ContestDir dir(1, {"20"});
+  dir.log("20", {"K2AB", "599", "NNJ", "PH", at(1985, 1, 15, 14, 2), ""});
+  dir.log("20", {"KA2A/M", "579", "WNY", "CW", at(1985, 1, 15, 14, 5), "K2XX"});
+  dir.log("20", {"W1AW", "599", "CT", "CW", at(1985, 1, 15, 14, 9), "N2YY"});
+  dir.log("20", {"K2ABCD", "589", "NNJ", "PH", at(1985, 1, 15, 14, 11), "K2XX"});
+  const auto run = dir.run({"--call", "w2xyz", "--contest", "ARRL-SS", "--sent", "  A   NNJ "});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, crlf({
+                         "START-OF-LOG: 3.0",
+                         "CREATED-BY: contest-logger 6.0",
+                         "CONTEST: ARRL-SS",
+                         "CALLSIGN: W2XYZ",
+                         "CATEGORY-BAND: 20M",
+                         "CATEGORY-MODE: MIXED",
+                         "OPERATORS: K2XX N2YY",
+                         "QSO: 14000 PH 1985-01-15 1402 W2XYZ 59 A NNJ K2AB 599 NNJ",
+                         "QSO: 14000 CW 1985-01-15 1405 W2XYZ 599 A NNJ KA2A/M 579 WNY",
+                         "QSO: 14000 CW 1985-01-15 1409 W2XYZ 599 A NNJ W1AW 599 CT",
+                         "QSO: 14000 PH 1985-01-15 1411 W2XYZ 59 A NNJ K2ABCD 589 NNJ",
+                         "END-OF-LOG:",
+                     }));
+}
+
+// One contest per exchange kind: the received exchange as the kind gives it.
+struct KindCase {
+  const char* name;
+  int code;
+  const char* band;
+  std::vector<Qso> qsos;
+  std::vector<std::string> args;
+  std::vector<std::string> expected;
+};
+
+class CabrilloByKind : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(CabrilloByKind, WholeFile) {
+  const KindCase& k = GetParam();
+  ContestDir dir(k.code, {k.band});
+  for (const Qso& q : k.qsos) dir.log(k.band, q);
+  const auto run = dir.run(k.args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, crlf(k.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CabrilloByKind,
+    ::testing::Values(
+        KindCase{"GridSquares",
+                 2,
+                 "6",
+                 {{"K2AB", "559", "FN20", "CW", at(1999, 6, 12, 18, 30)},
+                  {"W3XY", "579", "FM29", "CW", at(1999, 6, 12, 18, 41)}},
+                 {"--call", "K1ZZ", "--sent", "FN31", "--rst-sent", "559"},
+                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CALLSIGN: K1ZZ",
+                  "CATEGORY-BAND: 6M", "CATEGORY-MODE: CW",
+                  "QSO: 50 CW 1999-06-12 1830 K1ZZ 559 FN31 K2AB 559 FN20",
+                  "QSO: 50 CW 1999-06-12 1841 K1ZZ 559 FN31 W3XY 579 FM29", "END-OF-LOG:"}},
+        KindCase{"WorldZones",
+                 4,
+                 "10M",
+                 {{"4X4AB", "59", "Z20", "PH", at(2000, 10, 28, 0, 1)},
+                  {"JA1XYZ", "57", "Z25", "PH", at(2000, 10, 28, 0, 7)}},
+                 {"--call", "K1ZZ", "--contest", "CQ-WW-SSB", "--sent", "5"},
+                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CONTEST: CQ-WW-SSB",
+                  "CALLSIGN: K1ZZ", "CATEGORY-BAND: 10M", "CATEGORY-MODE: SSB",
+                  "QSO: 28000 PH 2000-10-28 0001 K1ZZ 59 5 4X4AB 59 20",
+                  "QSO: 28000 PH 2000-10-28 0007 K1ZZ 59 5 JA1XYZ 57 25", "END-OF-LOG:"}},
+        KindCase{"FieldDay",
+                 8,
+                 "40",
+                 {{"K2AB", "2A", "NNJ", "CW", at(1985, 6, 22, 18, 0), "K2XX"},
+                  {"W1AW", "10A", "CT", "PH", at(1985, 6, 22, 18, 3), "K2YY"}},
+                 {"--call",
+                  "W2XYZ",
+                  "--contest",
+                  "ARRL-FD",
+                  "--sent",
+                  "1D NNJ",
+                  "--category-operator",
+                  "MULTI-OP",
+                  "--category-power",
+                  "LOW",
+                  "--category-station",
+                  "PORTABLE",
+                  "--club",
+                  "Test Radio Club",
+                  "--name",
+                  "A. Operator",
+                  "--location",
+                  "NNJ",
+                  "--soapbox",
+                  "First line.",
+                  "--soapbox",
+                  "Second line.",
+                  "--rst-sent",
+                  "599"},
+                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CONTEST: ARRL-FD",
+                  "CALLSIGN: W2XYZ", "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-BAND: 40M",
+                  "CATEGORY-MODE: MIXED", "CATEGORY-POWER: LOW", "CATEGORY-STATION: PORTABLE",
+                  "CLUB: Test Radio Club", "LOCATION: NNJ", "NAME: A. Operator",
+                  "OPERATORS: K2XX K2YY", "SOAPBOX: First line.", "SOAPBOX: Second line.",
+                  "QSO: 7000 CW 1985-06-22 1800 W2XYZ 1D NNJ K2AB 2A NNJ",
+                  "QSO: 7000 PH 1985-06-22 1803 W2XYZ 1D NNJ W1AW 10A CT", "END-OF-LOG:"}},
+        KindCase{"SerialNumbers",
+                 16,
+                 "80",
+                 {{"K2AB", "599", "S23", "CW", at(1985, 2, 1, 23, 59)},
+                  // S1234 is stored as 1234.
+                  {"W1AW", "599", "1234", "CW", at(1985, 2, 2, 0, 0)}},
+                 {"--call", "W2XYZ", "--sent", "001"},
+                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CALLSIGN: W2XYZ",
+                  "CATEGORY-BAND: 80M", "CATEGORY-MODE: CW",
+                  "QSO: 3500 CW 1985-02-01 2359 W2XYZ 599 001 K2AB 599 23",
+                  "QSO: 3500 CW 1985-02-02 0000 W2XYZ 599 001 W1AW 599 1234", "END-OF-LOG:"}},
+        KindCase{"WpxPrefixes",
+                 32,
+                 "15",
+                 {{"K2AB", "599", "", "CW", at(1985, 5, 25, 1, 2)},
+                  {"3DA0XX", "", "", "PH", at(1985, 5, 25, 1, 4)}},
+                 {"--call", "W2XYZ", "--contest", "CQ-WPX-CW"},
+                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CONTEST: CQ-WPX-CW",
+                  "CALLSIGN: W2XYZ", "CATEGORY-BAND: 15M", "CATEGORY-MODE: MIXED",
+                  "QSO: 21000 CW 1985-05-25 0102 W2XYZ 599 K2AB 599",
+                  // No report typed since start-up: the usual one of the mode.
+                  "QSO: 21000 PH 1985-05-25 0104 W2XYZ 59 3DA0XX 59", "END-OF-LOG:"}}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+TEST(CabrilloExport, TwoBandsInTimeThenBandOrderInUtc) {
+  ContestDir dir(1, {"40", "20"});
+  // 23:58 local on New Year's Eve 1999, five hours behind UTC.
+  dir.log("20", {"K2AB", "599", "NNJ", "PH", at(1999, 12, 31, 23, 58)});
+  dir.log("40", {"W1AW", "599", "CT", "CW", at(1999, 12, 31, 23, 59)});
+  dir.log("20", {"W1AW", "599", "CT", "PH", at(1999, 12, 31, 23, 59)});
+  dir.log("40", {"K2AB", "599", "NNJ", "CW", at(1999, 12, 31, 23, 57)});
+  const auto run = dir.run({"--call", "N2ZZ", "--utc-offset", "-5"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, crlf({
+                         "START-OF-LOG: 3.0",
+                         "CREATED-BY: contest-logger 6.0",
+                         "CALLSIGN: N2ZZ",
+                         "CATEGORY-BAND: ALL",
+                         "CATEGORY-MODE: MIXED",
+                         "QSO: 7000 CW 2000-01-01 0457 N2ZZ 599 K2AB 599 NNJ",
+                         "QSO: 14000 PH 2000-01-01 0458 N2ZZ 59 K2AB 599 NNJ",
+                         // Same minute: the band list's order, 40 before 20.
+                         "QSO: 7000 CW 2000-01-01 0459 N2ZZ 599 W1AW 599 CT",
+                         "QSO: 14000 PH 2000-01-01 0459 N2ZZ 59 W1AW 599 CT",
+                         "END-OF-LOG:",
+                     }));
+}
+
+TEST(CabrilloExport, DeletedEntryLeavesNumbersOutOfTimeOrder) {
+  ContestDir dir(1, {"20"});
+  dir.log("20", {"K2AA", "599", "NNJ", "PH", at(1985, 1, 15, 14, 0)});
+  dir.log("20", {"K2BB", "599", "NNJ", "PH", at(1985, 1, 15, 14, 1)});
+  dir.log("20", {"K2CC", "599", "NNJ", "PH", at(1985, 1, 15, 14, 2)});
+  dir.log("20", {"K2DD", "599", "NNJ", "PH", at(1985, 1, 15, 14, 3)});
+  dir.log("20", {"K2EE", "599", "NNJ", "PH", at(1985, 1, 15, 14, 3)});
+  // Entry 5 (K2EE) becomes entry 2; the old marker stays in record 6.
+  dir.remove("20", 2);
+  const auto run = dir.run({"--call", "N2ZZ"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, crlf({
+                         "START-OF-LOG: 3.0",
+                         "CREATED-BY: contest-logger 6.0",
+                         "CALLSIGN: N2ZZ",
+                         "CATEGORY-BAND: 20M",
+                         "CATEGORY-MODE: SSB",
+                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ",
+                         "QSO: 14000 PH 1985-01-15 1402 N2ZZ 59 K2CC 599 NNJ",
+                         // Same minute: entry 2 (moved K2EE) before entry 4.
+                         "QSO: 14000 PH 1985-01-15 1403 N2ZZ 59 K2EE 599 NNJ",
+                         "QSO: 14000 PH 1985-01-15 1403 N2ZZ 59 K2DD 599 NNJ",
+                         "END-OF-LOG:",
+                     }));
+}
+
+TEST(CabrilloExport, EmptyBandsGiveHeaderOnly) {
+  ContestDir dir(1, {"20", "NOSUCH"});  // an unknown band without contacts needs no frequency
+  const auto run = dir.run({"--call", "N2ZZ"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, crlf({"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CALLSIGN: N2ZZ",
+                           "CATEGORY-BAND: ALL", "CATEGORY-MODE: MIXED", "END-OF-LOG:"}));
+}
+
+TEST(BandFrequencies, UnknownBandIsAnErrorUntilItsFrequencyIsGiven) {
+  ContestDir dir(1, {"SIX"});
+  dir.log("SIX", {"K2AB", "599", "NNJ", "CW", at(1985, 1, 15, 14, 2)});
+  auto run = dir.run({"--call", "N2ZZ"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "log_export: band SIX (HMSIX.DAT) is not a band name this program knows; give its "
+            "frequency with --band-freq SIX=KHZ\n");
+
+  run = dir.run({"--call", "N2ZZ", "--band-freq", "six=50125"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("CATEGORY-BAND: 6M\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("QSO: 50 CW 1985-01-15 1402 N2ZZ 599 K2AB 599 NNJ\r\n"), std::string::npos)
+      << run.out;
+
+  run = dir.run({"--format", "adif", "--band-freq", "SIX=50125"});
+  EXPECT_NE(run.out.find("<BAND:2>6M <FREQ:6>50.125 "), std::string::npos) << run.out;
+}
+
+TEST(BadEntries, ReportedByBandAndEntryAndSkipped) {
+  ContestDir dir(1, {"20"});
+  dir.log("20", {"K2AA", "599", "NNJ", "PH", at(1985, 1, 15, 14, 0)});
+  // MANUAL time mode before any time was typed: five blanks.
+  dir.log_manual("20", {"K2BB", "599", "NNJ", "PH", at(1985, 1, 15, 14, 1)}, "");
+  // 9999 typed as a manual time gives 99:99.
+  dir.log_manual("20", {"K2CC", "599", "NNJ", "PH", at(1985, 1, 15, 14, 2)}, "99:99");
+  dir.log("20", {"K2DD", "599", "NNJ", "PH", at(1985, 2, 29, 14, 3)});  // no such day
+  dir.log("20", {"K2EE", "599", "NNJ", "PH", at(1985, 1, 15, 14, 4)});
+  const std::string reports =
+      "log_export: band 20 (HM20.DAT), entry 2: date \"01-15-85\" or time \"     \" cannot be "
+      "read; skipped\n"
+      "log_export: band 20 (HM20.DAT), entry 3: date \"01-15-85\" or time \"99:99\" cannot be "
+      "read; skipped\n"
+      "log_export: band 20 (HM20.DAT), entry 4: date \"02-29-85\" or time \"14:03\" cannot be "
+      "read; skipped\n";
+  const std::string file = crlf({
+      "START-OF-LOG: 3.0",
+      "CREATED-BY: contest-logger 6.0",
+      "CALLSIGN: N2ZZ",
+      "CATEGORY-BAND: 20M",
+      "CATEGORY-MODE: SSB",
+      "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ",
+      "QSO: 14000 PH 1985-01-15 1404 N2ZZ 59 K2EE 599 NNJ",
+      "END-OF-LOG:",
+  });
+  auto run = dir.run({"--call", "N2ZZ"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, reports);
+  EXPECT_EQ(run.out, file);
+
+  run = dir.run({"--call", "N2ZZ", "--skip-bad"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, reports);
+  EXPECT_EQ(run.out, file);
+}
+
+TEST(ContestFiles, MissingBandLogFileIsAnErrorAndNothingIsCreated) {
+  ContestDir dir(1, {"20", "15"});
+  ASSERT_EQ(::unlink(dir.tc.dir.file("HM15.DAT").c_str()), 0);
+  const auto run = dir.run({"--call", "N2ZZ"});  // run() checks nothing was created
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "log_export: band 15: band log file HM15.DAT not found\n");
+}
+
+TEST(ContestFiles, MissingOrUnfinishedContestFile) {
+  console::testing::TempDir empty;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_log_export({"--call", "N2ZZ", "--dir", empty.path()}, out, err, {}), 1);
+  EXPECT_EQ(err.str(), "log_export: HAMDES.DAT not found: this is not a contest directory\n");
+
+  empty.write("HAMDES.DAT", "TEST\r\n 0 \r\n\x1a");
+  err.str("");
+  EXPECT_EQ(run_log_export({"--call", "N2ZZ", "--dir", empty.path()}, out, err, {}), 1);
+  EXPECT_EQ(err.str(),
+            "log_export: HAMDES.DAT ends before its settings: the contest setup was not "
+            "finished\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(ContestFiles, BandLogFileReadOnDiskIsLeftAsItWas) {
+  // A file without its marker reads on to record 2000 like the logger's
+  // load; the bytes on disk stay as they are (run() compares them).
+  ContestDir dir(1, {"20"});
+  dir.log("20", {"K2AA", "599", "NNJ", "PH", at(1985, 1, 15, 14, 0)});
+  std::string bytes = dir.tc.dir.read("HM20.DAT");
+  bytes[55] = ' ';  // the marker gone: entry 2 is a copy of entry 1
+  dir.tc.dir.write("HM20.DAT", bytes.substr(0, 110));
+  const auto run = dir.run({"--call", "N2ZZ"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ\r\n"
+                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ\r\n"),
+            std::string::npos)
+      << run.out;
+  // Records 3 to 2000 are zero bytes past the end: reported, the first 20
+  // by number and the rest counted.
+  EXPECT_NE(run.err.find("entry 3: date"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("entry 22: date"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("entry 23: date"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("log_export: 1978 more entries skipped\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace contest_export

@@ -1,0 +1,117 @@
+#include "logger/contacts/commit.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/numbers.h"
+#include "logger/entry/parsing.h"
+#include "logger/logger.h"
+#include "logger/reports/worked_exchanges.h"
+#include "logger/store/band_log.h"
+#include "setup/contest_file.h"
+
+namespace logger {
+namespace {
+
+// The re-open check reads the contest file under its own number, so it can
+// never collide with the band log file.
+constexpr int kIdentityFileNumber = 2;
+
+// Shown on the message row when the band already holds 2000 entries; as
+// wide as the longest message it may stand over.
+constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, CONTACT NOT LOGGED ";
+
+std::string operator_field(const std::string& call) {
+  std::string field = call.substr(0, 13);
+  field.resize(13, ' ');
+  field += "\r\n";
+  return field;
+}
+
+}  // namespace
+
+void reopen_check(Logger& lg) {
+  console::Files& files = lg.con.files;
+  if (contest::read_identity(files, kIdentityFileNumber) != lg.settings.description) {
+    // Another contest in the directory: abandon the operation and start
+    // over; nothing has been written.
+    throw Restart{};
+  }
+  files.open("R", kBandLogFileNumber, lg.band_file, kRecordLength);
+  define_band_log_fields(files);
+}
+
+void enter_key(Logger& lg) {
+  reopen_check(lg);
+  lg.commit_request = true;
+  // The pending word last, as if a blank had ended it: a call typed last is
+  // looked up (and its dupe warning shown) right before it is logged.
+  parse_word(lg);
+}
+
+void commit(Logger& lg) {
+  console::Console& con = lg.con;
+  console::Files& files = con.files;
+  const int f = kBandLogFileNumber;
+
+  if (lg.log.last() >= kMaxEntries) {
+    // Neither the log lines nor the call index have room: nothing is
+    // written and the contact stays for the operator to see.
+    files.close(f);
+    con.screen.set_cursor(18, 1);
+    con.print().text(kLogFullMessage);
+    return;
+  }
+
+  CurrentContact& c = lg.contact;
+  if (lg.settings.exchange_code == contest::kWpxPrefixes) c.exchange = c.prefix;
+  const std::string date = con.date_text();  // MM-DD-YYYY
+  if (!lg.manual_time) c.time = con.time_text().substr(0, 5);
+  const int n = lg.log.last() + 1;
+
+  files.assign_field(f, kPrefixField, c.prefix);
+  files.assign_field(f, kSuffixField, c.suffix);
+  files.assign_field(f, kExchangeField, c.exchange);
+  files.assign_field(f, kRstField, c.rst);
+  files.assign_field(f, kModeField, lg.mode);
+  files.assign_field(f, kDateField, date.substr(0, 6) + date.substr(8, 2));
+  files.assign_field(f, kTimeField, c.time);
+  files.assign_field(f, kNinthField, "");
+  files.assign_field(f, kOperatorField, operator_field(lg.operator_call));
+
+  // The new marker goes to disk before the entry that it follows: a crash
+  // between the two writes leaves the old marker in record n, so the worst
+  // case is this contact missing, never a log without its marker.
+  files.assign_field(f, kStatusField, std::string(1, static_cast<char>(kEndOfLogMarker)));
+  files.write_record(f, n + 1);
+  files.assign_field(f, kStatusField, " ");
+  files.write_record(f, n);
+
+  lg.log.set_line(n, build_log_line(files, f));
+  const std::string prefix = files.field(f, kPrefixField);
+  const std::string suffix = files.field(f, kSuffixField);
+  files.close(f);
+
+  lg.log.set_last(n);
+  lg.index.insert(n, prefix, suffix, lg.log, lg.suffix_first());
+  if (lg.worked.add(c.exchange, n)) show_multiplier_count(con.screen, lg.worked.count());
+  draw_recent_entries(lg);
+}
+
+void draw_recent_entries(Logger& lg) {
+  console::Screen& screen = lg.con.screen;
+  const int last = lg.log.last();
+  screen.normal_video();
+  for (int i = last - 10; i <= last; ++i) {
+    // Rows above the first entry keep what they showed.
+    if (i < 1) continue;
+    screen.set_cursor(i - last + 14, 1);
+    lg.con.print()
+        .text(console::number_text(static_cast<int16_t>(i)))
+        .text(std::string_view(lg.log.line(i)).substr(0, 40));
+  }
+}
+
+}  // namespace logger

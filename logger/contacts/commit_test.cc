@@ -1,0 +1,212 @@
+#include "logger/contacts/commit.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "console/errors.h"
+#include "logger/logger.h"
+#include "logger/store/startup.h"
+#include "logger/testing/band_fixture.h"
+
+namespace logger {
+namespace {
+
+using console::kBlinkingNormalVideo;
+using console::kNormalVideo;
+using testing::attrs;
+using testing::band_file_bytes;
+using testing::BandFixture;
+using testing::Rec;
+using testing::row80;
+
+const Rec kK2ab{.prefix = "K2", .suffix = "AB"};
+
+TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
+  BandFixture f;
+  f.keys("K2AB 599 NNJ\r");
+
+  // Record 1 the entry, record 2 the marker with a copy of its fields, the
+  // block filled with zeros.
+  EXPECT_EQ(f.band(), band_file_bytes({kK2ab.bytes(), kK2ab.marker().bytes()}));
+  EXPECT_EQ(f.record(1),
+            " K2  AB     NNJ 599PH01-15-8514:02      " + std::string(13, ' ') + "\r\n");
+  EXPECT_EQ(f.lg.log.last(), 1);
+  EXPECT_EQ(f.lg.log.line(1), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
+  EXPECT_EQ(f.row(14), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(f.screen().row_attributes(14), attrs(kNormalVideo, 80));
+  for (int r = 4; r <= 13; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
+  EXPECT_EQ(f.row(3), row80("SECTIONS WORKED:   1"));
+  EXPECT_EQ(f.lg.worked.new_multiplier(1), 1);
+  // Filed in the index: the same call is a dupe of entry 1.
+  EXPECT_EQ(f.lg.index.count(), 1);
+  EXPECT_FALSE(f.lg.commit_request);
+  EXPECT_FALSE(f.tc.console.files.is_open(1));
+  f.keys("k2ab ");
+  EXPECT_EQ(f.text_at(18, 1, 39), "DUPE DUPE AT  01-15-85 14:02 ( 1)      ");
+  EXPECT_EQ(f.attributes_at(18, 1, 40), attrs(kBlinkingNormalVideo, 40));
+}
+
+TEST(Commit, EnterWithNoNewWordLogsTheSameContactAgain) {
+  BandFixture f;
+  f.keys("K2AB 599 NNJ\r");
+  f.tc.clock.set({1985, 1, 15, 14, 7, 0, 0});
+  f.keys("\r");
+  Rec again = kK2ab;
+  again.time = "14:07";
+  EXPECT_EQ(f.band(), band_file_bytes({kK2ab.bytes(), again.bytes(), again.marker().bytes()}));
+  EXPECT_EQ(f.row(13), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(f.row(14), row80(" 2  K2  AB      NNJ  599 PH 01-15-85 14:07"));
+  // The exchange was worked already: no new multiplier.
+  EXPECT_EQ(f.lg.worked.count(), 1);
+  EXPECT_EQ(f.lg.worked.new_multiplier(2), 0);
+  EXPECT_EQ(f.lg.index.count(), 2);
+}
+
+TEST(Commit, EnterRightAfterStartUpLogsTheLastLoadedCallAndExchange) {
+  BandFixture f;
+  Rec loaded{.prefix = "W1", .suffix = "AW", .exchange = "CT", .rst = "579", .op = "K2XX"};
+  f.tc.dir.write("HM20.DAT", band_file_bytes({loaded.bytes(), loaded.marker().bytes()}));
+  f.tc.keys.type("20\r");
+  start_up(f.lg);
+  f.tc.clock.set({1986, 12, 3, 9, 5, 0, 0});
+  f.keys("\r");
+  // The RST value was never typed since the program started: blanks.
+  Rec logged{.prefix = "W1",
+             .suffix = "AW",
+             .exchange = "CT",
+             .rst = "",
+             .date = "12-03-86",
+             .time = "09:05"};
+  EXPECT_EQ(f.band(), band_file_bytes({loaded.bytes(), logged.bytes(), logged.marker().bytes()}));
+  EXPECT_EQ(f.row(13), row80(" 1  W1  AW      CT   579 PH 01-15-85 14:02"));
+  EXPECT_EQ(f.row(14), row80(" 2  W1  AW      CT       PH 12-03-86 09:05"));
+}
+
+TEST(Commit, WpxPrefixExchangeIsThePrefixOfTheCallTypedLast) {
+  BandFixture f;
+  f.write_contest(testing::kDescription, 32);
+  f.keys("599 W1AW 599 K2AB\r");
+  Rec wpx{.prefix = "K2", .suffix = "AB", .exchange = "K2"};
+  EXPECT_EQ(f.record(1), wpx.bytes());
+  EXPECT_EQ(f.lg.contact.exchange, "K2  ");
+  // The call typed last was looked up right before it was logged.
+  EXPECT_EQ(f.text_at(17, 10, 11), "K2AB       ");
+  EXPECT_EQ(f.text_at(18, 1, 40), std::string(" NO MATCH  NO MATCH   NO MATCH          "));
+  EXPECT_EQ(f.row(3), row80("SECTIONS WORKED:   1"));
+}
+
+TEST(Commit, ManualTimeIsCarriedOverTwoContacts) {
+  BandFixture f;
+  f.keys("\x1bT1405 K2AB 599 NNJ\r");
+  f.tc.clock.set({1985, 1, 15, 15, 30, 0, 0});
+  f.keys("W1AW\r");
+  Rec first = kK2ab, second{.prefix = "W1", .suffix = "AW"};
+  first.time = second.time = "14:05";
+  EXPECT_EQ(f.band(), band_file_bytes({first.bytes(), second.bytes(), second.marker().bytes()}));
+  // Back to AUTO: the clock again.
+  f.keys("\x1bT\r");
+  EXPECT_EQ(f.record(3).substr(29, 5), "15:30");
+}
+
+TEST(Commit, OperatorFieldCutOrPaddedToThirteenThenCrLf) {
+  struct Case {
+    const char* typed;  // after ESC O, ended by a blank
+    std::string field;
+  } cases[] = {
+      {"", std::string(13, ' ')},
+      {"k2xx", "K2XX         "},
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    BandFixture f;
+    f.keys(std::string("\x1bO") + c.typed + " K2AB 599 NNJ\r");
+    EXPECT_EQ(f.record(1).substr(40), c.field + "\r\n");
+    EXPECT_EQ(f.record(2).substr(40), c.field + "\r\n");
+  }
+}
+
+TEST(Commit, ChangedContestFileRestartsWithNothingWritten) {
+  // Enter, delete, undo and edit all write through the re-open check.
+  for (const char* keys : {"K2AB\r",
+                           "\x1b"
+                           "E",
+                           "\x1bU",
+                           "\x1b"
+                           "F1\r\r"}) {
+    SCOPED_TRACE(keys);
+    BandFixture f;
+    f.write_band({kK2ab});
+    const std::string before = f.band();
+    f.write_contest("ANOTHER CONTEST", 1);
+    EXPECT_THROW(f.keys(keys), Restart);
+    EXPECT_EQ(f.band(), before);
+    EXPECT_FALSE(f.lg.commit_request);
+    EXPECT_EQ(f.lg.log.last(), 1);
+    EXPECT_FALSE(f.tc.console.files.is_open(1));
+  }
+}
+
+TEST(Commit, TheMarkerReachesTheDiskBeforeTheEntry) {
+  // A failure of the second write (a crash or power cut at that moment)
+  // must leave a log that still ends in a marker: here the old one in
+  // record 1, so the band loads empty instead of 2000 zero-byte entries.
+  BandFixture f;
+  f.tc.disk.fail_write(2, EIO);
+  try {
+    f.keys("K2AB 599 NNJ\r");
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const console::ProgramEnd& end) {
+    EXPECT_EQ(end.error, console::Error::kDiskMediaError);
+  }
+  EXPECT_EQ(f.record(1)[0], testing::kMarker);
+  EXPECT_EQ(f.record(2), kK2ab.marker().bytes());
+}
+
+TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
+  BandFixture f;
+  for (int n = 1; n <= 2000; ++n) f.lg.log.set_line(n, kK2ab.line());
+  f.lg.log.set_last(2000);
+  f.tc.dir.write("HM20.DAT", "full band");
+  f.keys("W1AW 599 CT\r");
+  EXPECT_EQ(f.band(), "full band");
+  EXPECT_EQ(f.lg.log.last(), 2000);
+  EXPECT_EQ(f.row(18), row80("LOG FULL: 2000 ENTRIES, CONTACT NOT LOGGED"));
+  EXPECT_EQ(f.lg.contact.prefix, "W1  ");
+  EXPECT_EQ(f.lg.contact.exchange, "CT  ");
+  EXPECT_FALSE(f.tc.console.files.is_open(1));
+}
+
+TEST(RecentEntries, ElevenNewestOnRowsFourToFourteen) {
+  BandFixture f;
+  std::vector<Rec> entries;
+  for (int i = 1; i <= 12; ++i) {
+    Rec r{.prefix = "K2", .suffix = std::string(1, static_cast<char>('A' + i - 1)) + "A"};
+    entries.push_back(r);
+  }
+  f.write_band(entries);
+  draw_recent_entries(f.lg);
+  for (int r = 4; r <= 14; ++r) {
+    const int i = r - 14 + 12;
+    EXPECT_EQ(f.row(r), row80(" " + std::to_string(i) + entries[i - 1].line())) << "row " << r;
+  }
+  EXPECT_EQ(f.row(3), row80(""));
+}
+
+TEST(RecentEntries, RowsAboveTheFirstEntryKeepWhatTheyShowed) {
+  BandFixture f;
+  f.write_band({kK2ab, Rec{.prefix = "W1", .suffix = "AW"}});
+  for (int r = 4; r <= 14; ++r) {
+    f.tc.console.screen.set_cursor(r, 1);
+    f.tc.console.print().text("OLD ROW");
+  }
+  draw_recent_entries(f.lg);
+  for (int r = 4; r <= 12; ++r) EXPECT_EQ(f.row(r), row80("OLD ROW")) << "row " << r;
+  EXPECT_EQ(f.row(13), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(f.row(14), row80(" 2  W1  AW      NNJ  599 PH 01-15-85 14:02"));
+}
+
+}  // namespace
+}  // namespace logger

@@ -1,0 +1,109 @@
+#include "logger/entry/logging_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/testing/fakes.h"
+#include "logger/logger.h"
+
+namespace logger {
+namespace {
+
+std::string row(std::string s) {
+  s.resize(80, ' ');
+  return s;
+}
+
+// Attribute bytes of a row: `reverse` marks the reverse-video columns.
+std::string attributes(const std::string& reverse) {
+  std::string a(80, '\x07');
+  for (std::size_t i = 0; i < reverse.size() && i < 80; ++i) {
+    if (reverse[i] == 'R') a[i] = '\x70';
+  }
+  return a;
+}
+
+// Column 1, then eight texts of 8 characters two columns apart.
+std::string label_row(const char* const (&texts)[8]) {
+  std::string r = " ";
+  for (int k = 0; k < 8; ++k) r += std::string(texts[k]) + (k < 7 ? "  " : " ");
+  return r;
+}
+const std::string kLabelAttributes =
+    attributes(" RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR ");
+
+class LoggingScreen : public ::testing::Test {
+ protected:
+  LoggingScreen() {
+    lg.band_file = "HM20.DAT";
+    lg.settings.description = "TEST CONTEST";
+  }
+  console::Screen& screen() { return tc.console.screen; }
+
+  console::testing::TestConsole tc;
+  Logger lg{tc.console};
+};
+
+TEST_F(LoggingScreen, FixedRowsToTheByteAtStartUp) {
+  draw_logging_screen(lg);
+  EXPECT_EQ(screen().row_text(1),
+            row(std::string(19, ' ') + "QUORVEL'S LOGGING AND DUPING PROGRAM"));
+  EXPECT_EQ(screen().row_attributes(1), attributes(std::string(19, ' ') + std::string(36, 'R')));
+  EXPECT_EQ(screen().row_text(2), row("HM20.DAT      TEST CONTEST"));
+  EXPECT_EQ(screen().row_attributes(2), attributes(""));
+  EXPECT_EQ(screen().row_text(19), row(std::string(79, '-')));
+  EXPECT_EQ(screen().row_attributes(19), attributes(""));
+  const char* const upper[8] = {"1: UNDO ", "2: MODE:", "3: PRINT", "4: PRINT",
+                                "5:  NEW ", "6: TIME ", "7:  NEW ", "8: STOP "};
+  const char* const lower[8] = {"  LAST  ", "  PH    ", "   LOG  ", "  DUPE  ",
+                                "  BAND  ", "  AUTO  ", "OPERATOR", "        "};
+  EXPECT_EQ(screen().row_text(24), label_row(upper));
+  EXPECT_EQ(screen().row_attributes(24), kLabelAttributes);
+  EXPECT_EQ(screen().row_text(25), label_row(lower));
+  EXPECT_EQ(screen().row_attributes(25), kLabelAttributes);
+  for (int r : {3, 15, 16, 17, 18, 20, 21, 22, 23}) {
+    EXPECT_EQ(screen().row_text(r), row("")) << "row " << r;
+  }
+  // Normal video again, the cursor after the band line.
+  EXPECT_EQ(screen().attribute(), console::kNormalVideo);
+  EXPECT_EQ(screen().cursor_row(), 2);
+  EXPECT_EQ(screen().cursor_col(), 27);
+}
+
+TEST_F(LoggingScreen, ModeAndTimeModeLabels) {
+  lg.mode = "CW";
+  lg.manual_time = true;
+  draw_softkey_label(lg, 2);
+  draw_softkey_label(lg, 6);
+  EXPECT_EQ(screen().row_text(25).substr(11, 8), "  CW    ");
+  EXPECT_EQ(screen().row_text(25).substr(51, 8), " MANUAL ");
+  EXPECT_EQ(screen().row_text(24).substr(51, 8), "6: TIME ");
+  EXPECT_EQ(screen().row_attributes(25).substr(10, 10), "\x07" + std::string(8, '\x70') + "\x07");
+  EXPECT_EQ(screen().attribute(), console::kNormalVideo);
+}
+
+TEST_F(LoggingScreen, BandLineDescriptionInTheNextPrintZone) {
+  struct Case {
+    std::string band_file, description;
+    std::string row2, row3;
+  } cases[] = {
+      {"HM160.DAT", "FIELD DAY", row("HM160.DAT     FIELD DAY"), row("")},
+      {"HM.DAT", "X", row("HM.DAT        X"), row("")},
+      // 67 characters do not fit after column 15: they start on row 3.
+      {"HM20.DAT", std::string(67, 'D'), row("HM20.DAT      "), row(std::string(67, 'D'))},
+      {"HM20.DAT", std::string(66, 'D'), row("HM20.DAT      " + std::string(66, 'D')), row("")},
+  };
+  for (const Case& c : cases) {
+    console::testing::TestConsole fresh;
+    Logger l(fresh.console);
+    l.band_file = c.band_file;
+    l.settings.description = c.description;
+    draw_logging_screen(l);
+    EXPECT_EQ(fresh.console.screen.row_text(2), c.row2) << c.band_file << " " << c.description;
+    EXPECT_EQ(fresh.console.screen.row_text(3), c.row3) << c.band_file << " " << c.description;
+  }
+}
+
+}  // namespace
+}  // namespace logger

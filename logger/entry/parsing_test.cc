@@ -1,0 +1,182 @@
+#include "logger/entry/parsing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "logger/entry/entry_line.h"
+#include "logger/testing/typing_fixture.h"
+
+namespace logger {
+namespace {
+
+using console::kBlinkingReverseVideo;
+using console::kNormalVideo;
+using testing::attrs;
+using testing::TypingFixture;
+
+// The word state the editor builds for `typed`.
+WordState word_of(const std::string& typed) {
+  TypingFixture f;
+  for (char ch : typed + " ") type_key(f.lg, static_cast<uint8_t>(ch));
+  return f.lg.word;
+}
+
+struct ClassCase {
+  int16_t code;
+  bool manual;
+  const char* word;
+  WordClass expected;
+};
+
+constexpr WordClass kRst = WordClass::kRst;
+constexpr WordClass kExch = WordClass::kExchange;
+constexpr WordClass kCall = WordClass::kCallSign;
+constexpr WordClass kTime = WordClass::kManualTime;
+constexpr WordClass kNone = WordClass::kIgnored;
+
+TEST(ClassifyWord, RulesInOrderUnderEachExchangeCode) {
+  const ClassCase cases[] = {
+      // Sections.
+      {1, false, "W1AW", kCall},
+      {1, false, "599", kRst},
+      {1, false, "NNJ", kExch},
+      {1, false, "WY", kExch},
+      {1, false, "N", kNone},
+      {1, false, "NNJJ", kNone},
+      {1, false, "FN20", kNone},
+      // Rule 1: one to three digits, nothing else.
+      {0, false, "0", kRst},
+      {0, false, "140", kRst},
+      {0, false, "1405", kNone},
+      {0, false, "59A", kNone},
+      // Grid squares.
+      {2, false, "FN20", kExch},
+      {2, false, "NNJ", kNone},
+      {2, false, "FN2", kNone},
+      {2, false, "F20N", kExch},
+      {3, false, "FN20", kExch},
+      {3, false, "NNJ", kExch},
+      // World zones.
+      {4, false, "Z10", kExch},
+      {4, false, "Z5", kNone},
+      {4, false, "Z100", kNone},
+      {1, false, "Z10", kNone},
+      // Field Day: the class goes to the RST value, with no length limit.
+      {8, false, "2A", kRst},
+      {8, false, "10A", kRst},
+      {8, false, "2A/XYZ", kRst},
+      {8, false, "NNJ", kExch},
+      {8, false, "2AB", kNone},
+      {0, false, "2A", kNone},
+      // Serial numbers.
+      {16, false, "S23", kExch},
+      {16, false, "S1234", kExch},
+      {16, false, "S12345", kNone},
+      {16, false, "S", kNone},
+      {16, false, "23", kRst},
+      {16, false, "SS12", kNone},
+      {1, false, "S23", kNone},
+      // Call signs starting with a letter: 3 to 5 letters, 1 or 2 digits.
+      {0, false, "K2ABC", kCall},
+      {0, false, "K1AB", kCall},
+      {0, false, "K2A", kNone},
+      {0, false, "K1ABCD", kCall},
+      {0, false, "VE3ABCD", kNone},
+      {0, false, "KA2AB3", kCall},
+      {0, false, "K222AB", kNone},
+      {0, false, "KA2A/M", kCall},
+      {0, false, "K2ABC/QRPP", kCall},
+      {0, false, "K2-AB", kNone},
+      // Starting with a digit: 2 to 5 letters and exactly two digits.
+      {0, false, "4X4AB", kCall},
+      {0, false, "3DA0XX", kCall},
+      {0, false, "4X4A", kCall},
+      {0, false, "4X4", kNone},
+      {0, false, "4X4ABCDE", kNone},
+      {0, false, "4X1A/P", kCall},
+      // Manual time only in MANUAL time mode.
+      {0, true, "1405", kTime},
+      {0, true, "14:05", kTime},
+      {0, false, "14:05", kNone},
+      {0, true, "140", kRst},
+      {0, true, "14-05", kNone},
+      {0, true, "12345", kNone},
+      // An empty word.
+      {31, true, "", kNone},
+  };
+  for (const ClassCase& c : cases) {
+    SCOPED_TRACE(testing::pad(c.word, 10) + " code " + std::to_string(c.code) +
+                 (c.manual ? " MANUAL" : " AUTO"));
+    EXPECT_EQ(classify_word(word_of(c.word), c.code, c.manual), c.expected);
+  }
+}
+
+struct EchoCase {
+  int16_t code;
+  const char* typed;  // words, each ended by a blank
+  int column;         // echo column on row 17
+  const char* shown;  // 4 characters
+  const char* stored;
+  bool rst;  // stored as the RST value, else the exchange
+};
+
+TEST(ParseWord, RstAndExchangeStoredAndEchoedBlinkingOnRow17) {
+  const EchoCase cases[] = {
+      {1, "599 ", 25, "599 ", "599 ", true},
+      {1, "579 599 ", 25, "599 ", "599 ", true},
+      {1, "nnj ", 33, "NNJ ", "NNJ ", false},
+      {2, "fn20 ", 33, "FN20", "FN20", false},
+      {4, "Z10 ", 33, "Z10 ", "Z10 ", false},
+      {8, "2A ", 25, "2A  ", "2A  ", true},
+      {8, "10A ", 25, "10A ", "10A ", true},
+      {16, "S1234 ", 33, "1234", "1234", false},
+      {16, "S23 ", 33, "S23 ", "S23 ", false},
+      // A longer Field Day class keeps the whole word; the slot shows 4.
+      {8, "2A/XYZ ", 25, "2A/X", "2A/XYZ", true},
+  };
+  for (const EchoCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypingFixture f;
+    f.lg.settings.exchange_code = c.code;
+    f.type(c.typed);
+    EXPECT_EQ(c.rst ? f.lg.contact.rst : f.lg.contact.exchange, c.stored);
+    EXPECT_EQ(f.text_at(17, c.column, 5), std::string(c.shown) + " ");
+    EXPECT_EQ(f.attributes_at(17, c.column, 5),
+              attrs(kBlinkingReverseVideo, 4) + attrs(kNormalVideo, 1));
+    EXPECT_EQ(f.screen().attribute(), kNormalVideo);
+  }
+}
+
+TEST(ParseWord, ManualTimeStoredSilently) {
+  const char* typed[] = {"1405 ", "14:05 "};
+  for (const char* t : typed) {
+    SCOPED_TRACE(t);
+    TypingFixture f;
+    f.lg.manual_time = true;
+    f.type(t);
+    EXPECT_EQ(f.lg.contact.time, "14:05");
+    EXPECT_EQ(f.screen().row_text(17), std::string(80, ' '));
+  }
+  TypingFixture f;
+  f.lg.manual_time = true;
+  f.type("9999 ");
+  EXPECT_EQ(f.lg.contact.time, "99:99");
+}
+
+TEST(ParseWord, IgnoredWordsChangeNothing) {
+  TypingFixture f;
+  f.lg.contact = {"W1  ", "AW ", "NNJ ", "599 ", "12:00"};
+  f.type("FN20 K2A VE3ABCD 1405  S23 ");
+  EXPECT_EQ(f.lg.contact.prefix, "W1  ");
+  EXPECT_EQ(f.lg.contact.suffix, "AW ");
+  EXPECT_EQ(f.lg.contact.exchange, "NNJ ");
+  EXPECT_EQ(f.lg.contact.rst, "599 ");
+  EXPECT_EQ(f.lg.contact.time, "12:00");
+  for (int row : {17, 18}) EXPECT_EQ(f.screen().row_text(row), std::string(80, ' '));
+  // The words stay visible on the entry line.
+  EXPECT_EQ(f.text_at(23, 1, 27), "FN20 K2A VE3ABCD 1405  S23 ");
+}
+
+}  // namespace
+}  // namespace logger

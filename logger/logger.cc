@@ -1,0 +1,25 @@
+#include "logger/logger.h"
+
+#include "logger/contacts/main_loop.h"
+#include "logger/store/startup.h"
+
+namespace logger {
+
+int run_logger(console::Console& console) {
+  Logger lg(console);
+  return console::run_program(console, [&lg] {
+    lg.manual_time = false;  // program start: time mode AUTO
+    for (;;) {
+      try {
+        start_up(lg);
+        main_loop(lg);
+      } catch (const Restart&) {
+        // The start-up opens its files afresh; none may be left open by the
+        // operation that was abandoned.
+        lg.con.files.close_all();
+      }
+    }
+  });
+}
+
+}  // namespace logger

@@ -1,0 +1,249 @@
+#include "logger/reports/printouts.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/numbers.h"
+#include "logger/contacts/call_index.h"
+#include "logger/logger.h"
+
+namespace logger {
+namespace {
+
+using console::Print;
+
+constexpr int kEntriesPerPage = 50;
+constexpr std::string_view kSheetAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kGroupWidth = 5;
+// Columns at which the five columns of a dupe-sheet group start.
+constexpr int kSheetColumns[kGroupWidth] = {1, 15, 30, 45, 60};
+// Columns of the group heading characters.
+constexpr int kHeadingColumns[kGroupWidth] = {2, 17, 32, 47, 62};
+
+// `s` cut to `width` characters or padded with blanks to it.
+std::string fit_to(std::string_view s, std::size_t width) {
+  std::string out(s.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string prefix_of(const std::string& line) { return line.substr(2, 4); }
+std::string suffix_of(const std::string& line) { return line.substr(6, 7); }
+
+std::string display_form_of(const std::string& line) {
+  return call_display_form(prefix_of(line), suffix_of(line));
+}
+
+// A form feed and a line end: the end of a printed page.
+void page_end(console::Printer& printer) { Print(printer).text("\f").end(); }
+
+void print_time_and_date(Logger& lg) {
+  Print(lg.con.printer).text(lg.con.time_text()).zone().text(lg.con.date_text()).end();
+}
+
+void print_band_and_description(Logger& lg) {
+  Print(lg.con.printer).text(lg.band_file).zone().text(lg.settings.description).end();
+}
+
+void print_chronological_header(Logger& lg) {
+  auto& p = lg.con.printer;
+  const auto last = static_cast<int16_t>(lg.log.last());
+  const auto count = static_cast<int16_t>(lg.worked.count());
+  Print(p).text("CHRONOLOGICAL LISTING OF CONTACTS ").end();
+  print_band_and_description(lg);
+  print_time_and_date(lg);
+  Print(p)
+      .text("LAST ENTRY IN LOG: ")
+      .zone()
+      .number(last)
+      .zone()
+      .text("   NUMBER OF MULTIPLIERS: ")
+      .number(count)
+      .end();
+  const auto& s = lg.settings;
+  Print(p)
+      .text("ENTRY    DATE   TIME   CALL       " + fit_to(s.exchange_heading, 4) + " RST MODE  " +
+            fit_to(s.aux_heading1, 7) + "  " + fit_to(s.aux_heading2, 7) + "  PTS")
+      .end();
+  Print(p).text(" ").end();
+}
+
+void print_chronological_entry(Logger& lg, int n) {
+  const std::string& line = lg.log.line(n);
+  const int new_multiplier = lg.worked.new_multiplier(n);
+  Print(lg.con.printer)
+      .number(static_cast<int16_t>(n))
+      .tab(7)
+      .text(std::string_view(line).substr(25, 15))
+      .text("  ")
+      .text(display_form_of(line))
+      .text(std::string_view(line).substr(14, 11))
+      .text("    ")
+      .text(new_multiplier != 0 ? console::number_text(static_cast<int16_t>(new_multiplier))
+                                : std::string(" "))
+      .end();
+}
+
+// The character a dupe sheet files an entry under: the first character of
+// the call suffix (suffix dupe sheets) or of the call prefix; empty when
+// the prefix is all blanks.
+std::string sheet_key(Logger& lg, const std::string& line) {
+  if (lg.suffix_first()) return suffix_of(line).substr(0, 1);
+  std::string prefix = prefix_of(line);
+  while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
+  return prefix.substr(0, 1);
+}
+
+// Prints one character group of the dupe sheet, taking entries from the
+// sorted call index from `position` on.
+void print_sheet_group(Logger& lg, std::size_t start, int& position) {
+  std::vector<std::string> columns[kGroupWidth];
+  const int count = lg.index.count();
+  for (int k = 0; k < kGroupWidth && position <= count; ++k) {
+    const std::size_t at = start + static_cast<std::size_t>(k);
+    if (at >= kSheetAlphabet.size()) break;  // no character: nothing files here
+    const std::string column_char(1, kSheetAlphabet[at]);
+    while (position <= count) {
+      const std::string& line = lg.log.line(lg.index.entry_at(position));
+      if (!(sheet_key(lg, line) <= column_char)) break;
+      columns[k].push_back(display_form_of(line));
+      ++position;
+    }
+  }
+
+  auto& p = lg.con.printer;
+  Print heading(p);
+  for (int k = 0; k < kGroupWidth; ++k) {
+    const std::size_t at = start + static_cast<std::size_t>(k);
+    if (at >= kSheetAlphabet.size()) break;
+    heading.tab(kHeadingColumns[k]).text(kSheetAlphabet.substr(at, 1));
+  }
+  heading.end();
+
+  for (std::size_t r = 0;; ++r) {
+    bool any = false;
+    Print row(p);
+    for (int k = 0; k < kGroupWidth; ++k) {
+      if (k > 0) row.tab(kSheetColumns[k]);
+      if (columns[k].size() > r) {
+        row.text(columns[k][r]);
+        any = true;
+      } else {
+        row.text(" ");
+      }
+    }
+    row.end();
+    if (!any) break;
+  }
+  Print(p).end();
+}
+
+void print_exchanges_worked(Logger& lg) {
+  auto& p = lg.con.printer;
+  Print(p).text(" ").end();
+  Print(p).text(std::string(20, ' ') + "EXCHANGES WORKED:").end();
+  for (int i = 1; i <= lg.worked.count(); ++i) {
+    Print(p).text(lg.worked.value(i) + "   ");
+    if (i % 10 == 0) Print(p).text(" ").end();
+  }
+  page_end(p);
+}
+
+// One line of the scoring printout: a run of `run` entries with `prefix`.
+void print_run(console::Printer& printer, const std::string& prefix, int run, bool final_line) {
+  if (run == 1 && !final_line) {
+    Print(printer).text(prefix).text(" ").end();
+  } else {
+    Print(printer).text(prefix).text("  ").number(static_cast<int16_t>(run)).end();
+  }
+}
+
+}  // namespace
+
+void print_chronological_log(Logger& lg) {
+  auto& p = lg.con.printer;
+  for (int first = 1;; first += kEntriesPerPage) {
+    print_chronological_header(lg);
+    for (int n = first; n < first + kEntriesPerPage; ++n) {
+      if (n > lg.log.last()) {
+        page_end(p);
+        p.flush();
+        return;
+      }
+      print_chronological_entry(lg, n);
+    }
+    page_end(p);
+  }
+}
+
+void print_dupe_sheet(Logger& lg) {
+  auto& p = lg.con.printer;
+  print_time_and_date(lg);
+  print_band_and_description(lg);
+  // The zone advance after the last text finds no room and ends the line.
+  Print(p)
+      .text("LAST ENTRY IN LOG: ")
+      .zone()
+      .number(static_cast<int16_t>(lg.log.last()))
+      .zone()
+      .text("   NUMBER OF SECTIONS: ")
+      .zone();
+  Print(p).number(static_cast<int16_t>(lg.worked.count())).end();
+  Print(p).text(" ").end();
+
+  int position = 1;
+  for (std::size_t start = 0; start < kSheetAlphabet.size(); start += kGroupWidth) {
+    print_sheet_group(lg, start, position);
+  }
+  print_exchanges_worked(lg);
+  p.flush();
+}
+
+void print_scoring(Logger& lg) {
+  auto& p = lg.con.printer;
+  print_band_and_description(lg);
+  const std::string& name = lg.band_file;
+  const std::string band = name.size() >= 6 ? name.substr(2, name.size() - 6) : std::string();
+  Print(p).text("SCORING FOR: ").text(band).text(" BAND").end();
+  print_time_and_date(lg);
+  Print(p)
+      .text("LAST ENTRY IN LOG: ")
+      .number(static_cast<int16_t>(lg.log.last()))
+      .zone()
+      .text("NUMBER OF SECTIONS: ")
+      .number(static_cast<int16_t>(lg.worked.count()))
+      .end();
+
+  // An empty band has no run to report.
+  const int count = lg.index.count();
+  if (count > 0) {
+    auto prefix_at = [&](int position) {
+      return prefix_of(lg.log.line(lg.index.entry_at(position)));
+    };
+    int run = 1;
+    for (int position = 2; position <= count; ++position) {
+      if (prefix_at(position) == prefix_at(position - 1)) {
+        ++run;
+      } else {
+        print_run(p, prefix_at(position - 1), run, false);
+        run = 1;
+      }
+    }
+    print_run(p, prefix_at(count), run, true);
+  }
+  p.flush();
+}
+
+void write_user_key_labels(Logger& lg) {
+  const std::string esc(1, '\x1b');
+  auto& s = lg.con.screen;
+  Print(s).text(esc + "&f0a4k1d2L " + esc + "l");
+  Print(s).text(esc + "&f0a5k1d2L " + esc + "m");
+  Print(s).text(esc + "&f0a6k1d2L " + esc + "N");
+  Print(s).text(esc + "&f0a7k15d2L  PRINT   SCORE" + esc + "O");
+  Print(s).text(esc + "&f0a8k7d2L -MORE-" + esc + "P");
+  Print(s).text(esc + "&jB").end();
+}
+
+}  // namespace logger

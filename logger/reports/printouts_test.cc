@@ -1,0 +1,396 @@
+#include "logger/reports/printouts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/testing/fakes.h"
+#include "logger/logger.h"
+
+namespace logger {
+namespace {
+
+// A printed line built from texts placed at 1-based columns, ended by CR LF;
+// the expected bytes come from the columns the printouts are laid out at.
+std::string cols(const std::vector<std::pair<int, std::string>>& parts) {
+  std::string line;
+  for (const auto& [column, text] : parts) {
+    line.resize(static_cast<std::size_t>(column - 1), ' ');
+    line += text;
+  }
+  return line + "\r\n";
+}
+
+std::string line(const std::string& text) { return text + "\r\n"; }
+
+const std::string kFormFeedLine = "\f\r\n";
+
+// A 40-character log line as the band log layout gives it.
+std::string log_line(const std::string& prefix, const std::string& suffix,
+                     const std::string& exchange, const std::string& rst = "599",
+                     const std::string& mode = "PH", const std::string& date = "01-15-85",
+                     const std::string& time = "14:02") {
+  auto fit = [](std::string s, std::size_t w) {
+    s.resize(w, ' ');
+    return s;
+  };
+  return "  " + fit(prefix, 4) + fit(suffix, 7) + " " + fit(exchange, 4) + " " + fit(rst, 3) + " " +
+         fit(mode, 2) + " " + date + " " + time;
+}
+
+class PrintoutTest : public ::testing::Test {
+ protected:
+  PrintoutTest() : lg(t.console) {
+    lg.settings.description = "TEST CONTEST";
+    lg.settings.dupe_sheet_kind = 1;
+    lg.settings.exchange_code = 1;
+    lg.settings.exchange_heading = "SECT";
+    lg.settings.aux_heading1 = "NAME";
+    lg.settings.aux_heading2 = "QTH";
+    lg.band_file = "HM20.DAT";
+  }
+
+  // Logs an entry the way the load does: log line, index, worked exchanges.
+  void add(const std::string& prefix, const std::string& suffix, const std::string& exchange,
+           const std::string& time = "14:02") {
+    const int n = lg.log.last() + 1;
+    lg.log.set_line(n, log_line(prefix, suffix, exchange, "599", "PH", "01-15-85", time));
+    lg.log.set_last(n);
+    std::string p = prefix, s = suffix, x = exchange;
+    p.resize(4, ' ');
+    s.resize(std::max<std::size_t>(s.size(), 3), ' ');
+    x.resize(4, ' ');
+    lg.index.insert(n, p, s, lg.log, lg.suffix_first());
+    lg.worked.add(x, n);
+  }
+
+  const std::string& printed() { return t.printer.bytes(); }
+
+  console::testing::TestConsole t;
+  Logger lg;
+};
+
+std::string chronological_header(const std::string& last, const std::string& count) {
+  return line("CHRONOLOGICAL LISTING OF CONTACTS ") +
+         cols({{1, "HM20.DAT"}, {15, "TEST CONTEST"}}) +
+         cols({{1, "14:02:00"}, {15, "01-15-1985"}}) +
+         cols({{1, "LAST ENTRY IN LOG: "},
+               {29, last + " "},
+               {43, "   NUMBER OF MULTIPLIERS: "},
+               {69, count + " "}}) +
+         cols({{1, "ENTRY"},
+               {10, "DATE"},
+               {17, "TIME"},
+               {24, "CALL"},
+               {35, "SECT"},
+               {40, "RST"},
+               {44, "MODE"},
+               {50, "NAME   "},
+               {59, "QTH    "},
+               {68, "PTS"}}) +
+         line(" ");
+}
+
+TEST_F(PrintoutTest, ChronologicalListingOfAnEmptyLogIsTheHeaderAndAFormFeed) {
+  print_chronological_log(lg);
+  EXPECT_EQ(printed(), chronological_header(" 0", " 0") + kFormFeedLine);
+}
+
+TEST_F(PrintoutTest, ChronologicalEntryLineColumns) {
+  add("K2", "AB", "NNJ");
+  add("W1", "AW", "NNJ");
+  add("KA2", "A  /M", "WNY");
+  print_chronological_log(lg);
+  const std::string expected = chronological_header(" 3", " 2") +
+                               cols({{1, " 1 "},
+                                     {7, " 01-15-85 14:02"},
+                                     {24, "K2AB       "},
+                                     {35, "NNJ  599 PH"},
+                                     {50, " 1"}}) +
+                               cols({{1, " 2 "},
+                                     {7, " 01-15-85 14:02"},
+                                     {24, "W1AW       "},
+                                     {35, "NNJ  599 PH"},
+                                     {50, " "}}) +
+                               cols({{1, " 3 "},
+                                     {7, " 01-15-85 14:02"},
+                                     {24, "KA2A  /M   "},
+                                     {35, "WNY  599 PH"},
+                                     {50, " 2"}}) +
+                               kFormFeedLine;
+  EXPECT_EQ(printed(), expected);
+}
+
+TEST_F(PrintoutTest, ChronologicalPagesOfFiftyEntries) {
+  for (int entries : {50, 51}) {
+    SCOPED_TRACE(entries);
+    t.printer.clear();
+    lg.log.set_last(0);
+    lg.index.clear();
+    lg.worked.reset();
+    for (int i = 0; i < entries; ++i)
+      add("K2", std::string(1, static_cast<char>('A' + i % 26)) + "A", "NNJ");
+    print_chronological_log(lg);
+    const std::string& out = printed();
+    const std::string count = " " + std::to_string(entries);
+    const std::string header = chronological_header(count, " 1");
+    // Page 1: header, 50 lines, form feed; page 2: header, the rest, form feed.
+    ASSERT_EQ(out.substr(0, header.size()), header);
+    std::size_t ff1 = out.find('\f');
+    ASSERT_NE(ff1, std::string::npos);
+    std::size_t lines_page1 = 0;
+    for (std::size_t i = header.size(); i < ff1; ++i) lines_page1 += out[i] == '\n';
+    EXPECT_EQ(lines_page1, 50u);
+    const std::string page2 = out.substr(ff1 + 3);
+    ASSERT_EQ(page2.substr(0, header.size()), header);
+    std::size_t lines_page2 = 0;
+    for (std::size_t i = header.size(); i < page2.size(); ++i) lines_page2 += page2[i] == '\n';
+    EXPECT_EQ(lines_page2, static_cast<std::size_t>(entries - 50 + 1));  // + the form feed line
+    EXPECT_EQ(page2.substr(page2.size() - 3), kFormFeedLine);
+  }
+}
+
+TEST_F(PrintoutTest, ThirdNewExchangeShowsItsNumberAtColumnFiftyOne) {
+  add("K2", "AB", "NNJ");
+  add("W1", "AW", "WNY");
+  add("N2", "XX", "ENY");
+  print_chronological_log(lg);
+  const std::string& out = printed();
+  const std::string entry3 = out.substr(out.rfind(" 3 "));
+  EXPECT_EQ(entry3.substr(49, 2), " 3");
+  EXPECT_EQ(entry3.substr(51, 2), "\r\n");
+}
+
+TEST_F(PrintoutTest, EntryNumberTwoThousandFillsColumnsOneToSix) {
+  for (int n = 1; n <= 2000; ++n) lg.log.set_line(n, log_line("K2", "AB", "NNJ"));
+  lg.log.set_last(2000);
+  print_chronological_log(lg);
+  const std::string& out = printed();
+  const std::size_t at = out.find("\r\n 2000 ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(out.substr(at + 2, 22), " 2000  01-15-85 14:02 ");
+}
+
+TEST_F(PrintoutTest, HeadingsAreCutAndPadded) {
+  lg.settings.exchange_heading = "SECTION";
+  lg.settings.aux_heading1 = "";
+  lg.settings.aux_heading2 = "OPERATORS";
+  print_chronological_log(lg);
+  EXPECT_NE(printed().find("\r\nENTRY    DATE   TIME   CALL       SECT RST MODE  " +
+                           std::string(7, ' ') + "  OPERATO  PTS\r\n"),
+            std::string::npos);
+}
+
+TEST_F(PrintoutTest, LongDescriptionStartsALineOfItsOwn) {
+  lg.settings.description = std::string(67, 'D');
+  print_chronological_log(lg);
+  EXPECT_NE(printed().find("\r\nHM20.DAT      \r\n" + std::string(67, 'D') + "\r\n"),
+            std::string::npos);
+}
+
+// The dupe sheet's header block.
+std::string sheet_header(const std::string& last, const std::string& count) {
+  return cols({{1, "14:02:00"}, {15, "01-15-1985"}}) +
+         cols({{1, "HM20.DAT"}, {15, "TEST CONTEST"}}) +
+         cols({{1, "LAST ENTRY IN LOG: "}, {29, last + " "}, {43, "   NUMBER OF SECTIONS: "}}) +
+         line(count + " ") + line(" ");
+}
+
+const std::string kBlankSheetRow = cols({{1, " "}, {15, " "}, {30, " "}, {45, " "}, {60, " "}});
+
+std::string group_heading(const std::string& chars) {
+  static const int columns[] = {2, 17, 32, 47, 62};
+  std::vector<std::pair<int, std::string>> parts;
+  for (std::size_t k = 0; k < chars.size(); ++k) parts.push_back({columns[k], chars.substr(k, 1)});
+  return cols(parts);
+}
+
+const char* const kGroups[] = {"01234", "56789", "ABCDE", "FGHIJ", "KLMNO", "PQRST", "UVWXY", "Z"};
+
+TEST_F(PrintoutTest, DupeSheetOfAnEmptyBand) {
+  print_dupe_sheet(lg);
+  std::string expected = sheet_header(" 0", " 0");
+  for (const char* g : kGroups) expected += group_heading(g) + kBlankSheetRow + "\r\n";
+  expected += line(" ") + line(std::string(20, ' ') + "EXCHANGES WORKED:") + kFormFeedLine;
+  EXPECT_EQ(printed(), expected);
+}
+
+// A sheet row: display forms placed at the five columns.
+std::string sheet_row(const std::vector<std::string>& cells) {
+  static const int columns[] = {1, 15, 30, 45, 60};
+  std::vector<std::pair<int, std::string>> parts;
+  for (std::size_t k = 0; k < 5; ++k) {
+    std::string c = k < cells.size() && !cells[k].empty() ? cells[k] : " ";
+    parts.push_back({columns[k], c});
+  }
+  return cols(parts);
+}
+
+std::string form(const std::string& call) {
+  std::string f = call;
+  f.resize(11, ' ');
+  return f;
+}
+
+TEST_F(PrintoutTest, PrefixDupeSheetFilesCallsByFirstPrefixCharacter) {
+  add("K2", "AB", "NNJ");
+  add("W1", "AW", "NNJ");
+  add("K1", "XX", "WNY");
+  add("4X4", "AB", "DX");
+  add("KA2", "A  /M", "NNJ");
+  print_dupe_sheet(lg);
+  const std::string& out = printed();
+  const std::string groups_start = sheet_header(" 5", " 3");
+  ASSERT_EQ(out.substr(0, groups_start.size()), groups_start);
+  std::string expected = groups_start;
+  expected +=
+      group_heading("01234") + sheet_row({"", "", "", "", form("4X4AB")}) + kBlankSheetRow + "\r\n";
+  expected += group_heading("56789") + kBlankSheetRow + "\r\n";
+  expected += group_heading("ABCDE") + kBlankSheetRow + "\r\n";
+  expected += group_heading("FGHIJ") + kBlankSheetRow + "\r\n";
+  expected += group_heading("KLMNO") + sheet_row({form("K1XX")}) + sheet_row({form("K2AB")}) +
+              sheet_row({form("KA2A  /M")}) + kBlankSheetRow + "\r\n";
+  expected += group_heading("PQRST") + kBlankSheetRow + "\r\n";
+  expected += group_heading("UVWXY") + sheet_row({"", "", form("W1AW")}) + kBlankSheetRow + "\r\n";
+  expected += group_heading("Z") + kBlankSheetRow + "\r\n";
+  expected +=
+      line(" ") + line(std::string(20, ' ') + "EXCHANGES WORKED:") + "NNJ    WNY    DX     \f\r\n";
+  EXPECT_EQ(out, expected);
+}
+
+TEST_F(PrintoutTest, SuffixDupeSheetFilesOddKeyCharacters) {
+  lg.settings.dupe_sheet_kind = 0;
+  add("K2", "AB", "NNJ");
+  add("W1", "AB", "NNJ");
+  add("K2", "/P ", "NNJ");  // key character below 0: column 0
+  add("K2", ":X ", "NNJ");  // a colon, between 9 and A: column A
+  add("K2", "ZZ", "NNJ");
+  add("K2", "[Q ", "NNJ");  // after Z: not printed
+  print_dupe_sheet(lg);
+  const std::string& out = printed();
+  std::string expected = sheet_header(" 6", " 1");
+  expected += group_heading("01234") + sheet_row({form("K2/P")}) + kBlankSheetRow + "\r\n";
+  expected += group_heading("56789") + kBlankSheetRow + "\r\n";
+  expected += group_heading("ABCDE") + sheet_row({form("K2:X"), "", "", "", ""}) +
+              sheet_row({form("K2AB")}) + sheet_row({form("W1AB")}) + kBlankSheetRow + "\r\n";
+  for (const char* g : {"FGHIJ", "KLMNO", "PQRST", "UVWXY"}) {
+    expected += group_heading(g) + kBlankSheetRow + "\r\n";
+  }
+  expected += group_heading("Z") + sheet_row({form("K2ZZ")}) + kBlankSheetRow + "\r\n";
+  expected += line(" ") + line(std::string(20, ' ') + "EXCHANGES WORKED:") + "NNJ    \f\r\n";
+  EXPECT_EQ(out, expected);
+}
+
+TEST_F(PrintoutTest, ExchangesWorkedTenToALine) {
+  for (int count : {10, 11}) {
+    SCOPED_TRACE(count);
+    t.printer.clear();
+    lg.log.set_last(0);
+    lg.index.clear();
+    lg.worked.reset();
+    std::string values;
+    for (int i = 0; i < count; ++i) {
+      std::string x = "X" + std::to_string(10 + i);
+      add("K2", "AB", x);
+      x.resize(4, ' ');
+      values += x + "   ";
+      if ((i + 1) % 10 == 0) values += " \r\n";
+    }
+    print_dupe_sheet(lg);
+    const std::string tail =
+        line(std::string(20, ' ') + "EXCHANGES WORKED:") + values + kFormFeedLine.substr(0);
+    const std::string& out = printed();
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  }
+}
+
+std::string scoring_header(const std::string& last, const std::string& count) {
+  return cols({{1, "HM20.DAT"}, {15, "TEST CONTEST"}}) + line("SCORING FOR: 20 BAND") +
+         cols({{1, "14:02:00"}, {15, "01-15-1985"}}) +
+         cols(
+             {{1, "LAST ENTRY IN LOG: " + last + " "}, {29, "NUMBER OF SECTIONS: " + count + " "}});
+}
+
+TEST_F(PrintoutTest, ScoringWithPrefixDupeSheets) {
+  for (const char* call : {"K2AA", "W1AA", "K2BB", "W1BB", "W1CC"}) {
+    std::string c = call;
+    add(c.substr(0, 2), c.substr(2), "NNJ");
+  }
+  print_scoring(lg);
+  EXPECT_EQ(printed(), scoring_header(" 5", " 1") + cols({{1, "K2"}, {7, " 2 "}}) +
+                           cols({{1, "W1"}, {7, " 3 "}}));
+}
+
+TEST_F(PrintoutTest, ScoringRunsOfOne) {
+  add("K2", "AA", "NNJ");
+  add("N2", "AA", "NNJ");
+  add("W1", "AA", "NNJ");
+  print_scoring(lg);
+  EXPECT_EQ(printed(), scoring_header(" 3", " 1") + line("K2   ") + line("N2   ") +
+                           cols({{1, "W1"}, {7, " 1 "}}));
+}
+
+TEST_F(PrintoutTest, ScoringWithSuffixDupeSheetsRepeatsPrefixes) {
+  lg.settings.dupe_sheet_kind = 0;
+  add("K2", "AA", "NNJ");
+  add("W1", "AB", "NNJ");
+  add("K2", "AC", "NNJ");
+  print_scoring(lg);
+  EXPECT_EQ(printed(), scoring_header(" 3", " 1") + line("K2   ") + line("W1   ") +
+                           cols({{1, "K2"}, {7, " 1 "}}));
+}
+
+TEST_F(PrintoutTest, ScoringOfOneEntryAndOfAnEmptyBand) {
+  print_scoring(lg);
+  EXPECT_EQ(printed(), scoring_header(" 0", " 0"));
+  t.printer.clear();
+  add("K2", "AA", "NNJ");
+  print_scoring(lg);
+  EXPECT_EQ(printed(), scoring_header(" 1", " 1") + cols({{1, "K2"}, {7, " 1 "}}));
+}
+
+TEST_F(PrintoutTest, PrintoutsLeaveTheScreenAsItWas) {
+  add("K2", "AA", "NNJ");
+  lg.con.screen.set_cursor(23, 5);
+  lg.con.screen.write("K2A");
+  const console::Screen before = lg.con.screen;
+  print_chronological_log(lg);
+  print_dupe_sheet(lg);
+  print_scoring(lg);
+  EXPECT_TRUE(lg.con.screen == before);
+}
+
+TEST_F(PrintoutTest, PrinterFaultEndsWithTheStatusReport) {
+  t.printer.fail_at(10, console::Error::kOutOfPaper);
+  try {
+    print_dupe_sheet(lg);
+    FAIL() << "the printout went on after the fault";
+  } catch (const console::ProgramEnd& end) {
+    EXPECT_EQ(end.kind, console::ProgramEnd::Kind::kError);
+    EXPECT_EQ(end.error, console::Error::kOutOfPaper);
+  }
+}
+
+TEST_F(PrintoutTest, UserKeyLabelsAreSixWritesEndingTheLine) {
+  lg.con.screen.set_cursor(18, 1);
+  write_user_key_labels(lg);
+  const std::string e = "\x1b";
+  // Three writes of 14 characters and one of 29 fill row 18 to column 71;
+  // the fifth (20 characters) does not fit there and starts row 19.
+  std::string expected =
+      e + "&f0a4k1d2L " + e + "l" + e + "&f0a5k1d2L " + e + "m" + e + "&f0a6k1d2L " + e + "N";
+  expected += e + "&f0a7k15d2L  PRINT   SCORE" + e + "O";
+  expected.resize(80, ' ');
+  std::string row19 = e + "&f0a8k7d2L -MORE-" + e + "P" + e + "&jB";
+  row19.resize(80, ' ');
+  EXPECT_EQ(lg.con.screen.row_text(18), expected);
+  EXPECT_EQ(lg.con.screen.row_text(19), row19);
+  EXPECT_EQ(lg.con.screen.cursor_row(), 20);
+  EXPECT_EQ(lg.con.screen.cursor_col(), 1);
+}
+
+}  // namespace
+}  // namespace logger

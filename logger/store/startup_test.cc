@@ -1,0 +1,406 @@
+#include "logger/store/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/testing/fakes.h"
+#include "logger/logger.h"
+#include "setup/contest_file.h"
+
+namespace logger {
+namespace {
+
+using console::Error;
+using console::ProgramEnd;
+
+const std::string kWelcome = "WELCOME TO QUORVEL'S LOG AND DUPE PROGRAM";
+
+std::string row(std::string s) {
+  s.resize(80, ' ');
+  return s;
+}
+
+std::string pad(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// HAMDES.DAT as contest_setup writes it: the lines, the end-of-file byte,
+// zero filler up to the block.
+std::string contest_file(const std::string& description, const std::vector<std::string>& bands,
+                         const std::string& kind = " 0 ", const std::string& code = " 1 ") {
+  std::string b = description + "\r\n" + kind + "\r\n" + code + "\r\nSECT\r\nNAME\r\nQTH\r\n";
+  for (const std::string& band : bands) b += band + "\r\n";
+  b += '\x1a';
+  b.resize((b.size() + 127) / 128 * 128, '\0');
+  return b;
+}
+
+// A band log record as the commit writes it, and the empty band log file.
+std::string record(char status, std::string prefix, std::string suffix, std::string exchange) {
+  return std::string(1, status) + pad(prefix, 4) + pad(suffix, 7) + pad(exchange, 4) +
+         "599PH01-15-8514:02" + std::string(6, ' ') + pad("K2XX", 13) + "\r\n";
+}
+std::string empty_band_log() { return std::string("\x19") + std::string(127, '\0'); }
+
+class StartUp : public ::testing::Test {
+ protected:
+  // A contest with the band list `bands`, each with an empty band log file.
+  void contest(const std::vector<std::string>& bands,
+               const std::string& description = "TEST CONTEST") {
+    tc.dir.write("HAMDES.DAT", contest_file(description, bands));
+    for (const std::string& b : bands) tc.dir.write("HM" + b + ".DAT", empty_band_log());
+  }
+  console::Screen& screen() { return tc.console.screen; }
+  // Runs the start-up; false when it stopped waiting for a key.
+  bool start(const std::string& typed) {
+    tc.keys.type(typed);
+    try {
+      start_up(lg);
+      return true;
+    } catch (const console::KeysExhausted&) {
+      return false;
+    }
+  }
+  // The run-time error that ends the start-up.
+  Error failure(const std::string& typed) {
+    tc.keys.type(typed);
+    try {
+      start_up(lg);
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
+      return end.error;
+    } catch (const console::KeysExhausted&) {
+      ADD_FAILURE() << "waiting for a key after " << typed;
+    }
+    ADD_FAILURE() << "no failure after " << typed;
+    return Error::kIllegalFunctionCall;
+  }
+
+  console::testing::TestConsole tc;
+  Logger lg{tc.console};
+};
+
+TEST_F(StartUp, BannerDescriptionAndBandPrompt) {
+  contest({"160", "80", "40", "20"});
+  EXPECT_FALSE(start(""));
+  EXPECT_EQ(screen().row_text(6), row(std::string(19, ' ') + kWelcome));
+  EXPECT_EQ(screen().row_text(8), row(std::string(34, ' ') + "Version 6.0"));
+  EXPECT_EQ(screen().row_text(11), row(std::string(14, ' ') + contest::kMakersNotice1));
+  EXPECT_EQ(screen().row_text(12), row(std::string(30, ' ') + contest::kMakersNotice2));
+  EXPECT_EQ(screen().row_text(16), row(std::string(30, ' ') + "MAIN CONTROL PROGRAM "));
+  EXPECT_EQ(screen().row_text(22), row("TEST CONTEST"));
+  EXPECT_EQ(screen().row_text(23), row("ENTER NEW BAND:"));
+  for (int r : {1, 2, 3, 4, 5, 7, 9, 10, 13, 14, 15, 17, 18, 19, 20, 21, 24, 25}) {
+    EXPECT_EQ(screen().row_text(r), row("")) << "row " << r;
+  }
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(screen().row_attributes(r), std::string(80, '\x07')) << "row " << r;
+  }
+  // The answer is typed right after the colon.
+  EXPECT_EQ(screen().cursor_row(), 23);
+  EXPECT_EQ(screen().cursor_col(), 16);
+  // The settings are read before the prompt.
+  EXPECT_EQ(lg.settings.description, "TEST CONTEST");
+  EXPECT_EQ(lg.settings.dupe_sheet_kind, 0);
+  EXPECT_EQ(lg.settings.exchange_code, 1);
+  EXPECT_EQ(lg.settings.exchange_heading, "SECT");
+  EXPECT_EQ(lg.settings.aux_heading1, "NAME");
+  EXPECT_EQ(lg.settings.aux_heading2, "QTH");
+}
+
+TEST_F(StartUp, IllegalBandMovesTheScreenUpOneRow) {
+  contest({"160", "80", "40", "20"});
+  EXPECT_FALSE(start("15\r"));
+  EXPECT_EQ(screen().row_text(5), row(std::string(19, ' ') + kWelcome));
+  EXPECT_EQ(screen().row_text(7), row(std::string(34, ' ') + "Version 6.0"));
+  EXPECT_EQ(screen().row_text(10), row(std::string(14, ' ') + contest::kMakersNotice1));
+  EXPECT_EQ(screen().row_text(11), row(std::string(30, ' ') + contest::kMakersNotice2));
+  EXPECT_EQ(screen().row_text(15), row(std::string(30, ' ') + "MAIN CONTROL PROGRAM "));
+  EXPECT_EQ(screen().row_text(21), row("TEST CONTEST"));
+  // The description is written over the scrolled prompt line, the prompt
+  // over the message.
+  EXPECT_EQ(screen().row_text(22), row("TEST CONTESTND:15"));
+  EXPECT_EQ(screen().row_text(23), row("ENTER NEW BAND:"));
+  EXPECT_EQ(screen().row_text(24), row(""));
+  EXPECT_EQ(screen().cursor_row(), 23);
+  EXPECT_EQ(screen().cursor_col(), 16);
+}
+
+TEST_F(StartUp, EveryIllegalBandMovesTheScreenUpOneMoreRow) {
+  contest({"160", "80", "40", "20"});
+  EXPECT_FALSE(start("15\r9\r\r"));
+  EXPECT_EQ(screen().row_text(3), row(std::string(19, ' ') + kWelcome));
+  EXPECT_EQ(screen().row_text(5), row(std::string(34, ' ') + "Version 6.0"));
+  EXPECT_EQ(screen().row_text(13), row(std::string(30, ' ') + "MAIN CONTROL PROGRAM "));
+  EXPECT_EQ(screen().row_text(19), row("TEST CONTEST"));
+  EXPECT_EQ(screen().row_text(20), row("TEST CONTESTND:15"));
+  EXPECT_EQ(screen().row_text(21), row("TEST CONTESTND:9"));
+  EXPECT_EQ(screen().row_text(22), row("TEST CONTESTND:"));
+  EXPECT_EQ(screen().row_text(23), row("ENTER NEW BAND:"));
+}
+
+TEST_F(StartUp, ListedBandAcceptedAfterIllegalOnes) {
+  contest({"160", "80", "40", "20"});
+  EXPECT_TRUE(start("15\r20\r"));
+  EXPECT_EQ(lg.band_file, "HM20.DAT");
+  EXPECT_EQ(screen().row_text(2), row("HM20.DAT      TEST CONTEST"));
+}
+
+TEST_F(StartUp, IllegalBandMessageOnTheRowBelowThePrompt) {
+  contest({"20"});
+  // The prompt comes back over the message at once; failing the second
+  // open of the contest file stops the start-up right after the message.
+  tc.disk.fail_open(2, ENOENT);
+  EXPECT_EQ(failure("15\r"), Error::kFileNotFound);
+  EXPECT_EQ(screen().row_text(22), row("ENTER NEW BAND:15"));
+  EXPECT_EQ(screen().row_text(23), row("ILLEGAL BAND "));
+  EXPECT_EQ(screen().row_text(21), row("TEST CONTEST"));
+  EXPECT_EQ(screen().row_text(5), row(std::string(19, ' ') + kWelcome));
+}
+
+TEST_F(StartUp, BandCheckOverTheFirstTwentyEntriesByteForByte) {
+  std::vector<std::string> twenty_one;
+  for (int i = 1; i <= 21; ++i) twenty_one.push_back("B" + std::to_string(i));
+  struct Case {
+    const char* name;
+    std::vector<std::string> bands;
+    std::string typed;
+    bool accepted;
+  } cases[] = {
+      {"fourth of four", {"160", "80", "40", "20"}, "20", true},
+      {"first", {"160", "80", "40", "20"}, "160", true},
+      {"not listed", {"160", "80", "40", "20"}, "15", false},
+      {"listed in upper case", {"2M", "6M"}, "2m", false},
+      {"listed in lower case", {"2m"}, "2m", true},
+      {"typed with blanks", {"20"}, "  20  ", true},
+      {"typed in quotes", {"20"}, "\"20\"", true},
+      {"20th band", twenty_one, "B20", true},
+      {"21st band", twenty_one, "B21", false},
+      {"empty answer", {"160", "80"}, "", false},
+      {"empty answer, empty entry listed", {"160", "", "80"}, "", true},
+      {"no bands at all", {}, "20", false},
+  };
+  for (const Case& c : cases) {
+    console::testing::TestConsole fresh;
+    Logger l(fresh.console);
+    fresh.dir.write("HAMDES.DAT", contest_file("BANDS", c.bands));
+    for (const std::string& b : c.bands) fresh.dir.write("HM" + b + ".DAT", empty_band_log());
+    fresh.keys.type(c.typed + "\r");
+    bool accepted = true;
+    try {
+      start_up(l);
+    } catch (const console::KeysExhausted&) {
+      accepted = false;
+    }
+    EXPECT_EQ(accepted, c.accepted) << c.name;
+    if (!c.accepted) {
+      // The prompt again, one row higher.
+      EXPECT_EQ(fresh.console.screen.row_text(21), row("BANDS")) << c.name;
+    } else {
+      EXPECT_EQ(
+          l.band_file,
+          "HM" + std::string(c.typed == "\"20\"" || c.typed == "  20  " ? "20" : c.typed) + ".DAT")
+          << c.name;
+    }
+  }
+}
+
+TEST_F(StartUp, LoggingScreenAfterTheLoad) {
+  contest({"160", "80", "40", "20"});
+  tc.dir.write("HM20.DAT", record(' ', "K2", "AB", "A") + record(' ', "W1", "AW", "B") +
+                               record(' ', "N2", "AA", "A") + record(' ', "KA2", "A  /M", "C") +
+                               record('\x19', "", "", ""));
+  ASSERT_TRUE(start("20\r"));
+
+  EXPECT_EQ(screen().row_text(1),
+            row(std::string(19, ' ') + "QUORVEL'S LOGGING AND DUPING PROGRAM"));
+  EXPECT_EQ(screen().row_text(2), row("HM20.DAT      TEST CONTEST"));
+  EXPECT_EQ(screen().row_text(3), row("SECTIONS WORKED:   3"));
+  EXPECT_EQ(screen().row_text(19), row(std::string(79, '-')));
+  EXPECT_EQ(screen().row_text(24), row(" 1: UNDO   2: MODE:  3: PRINT  4: PRINT  5:  NEW   "
+                                       "6: TIME   7:  NEW   8: STOP "));
+  EXPECT_EQ(screen().row_text(25), row("   LAST      PH         LOG      DUPE      BAND      "
+                                       "AUTO    OPERATOR          "));
+  const std::string labels = "\x07" + std::string(8, '\x70') + "\x07\x07" + std::string(8, '\x70') +
+                             "\x07\x07" + std::string(8, '\x70') + "\x07\x07" +
+                             std::string(8, '\x70') + "\x07\x07" + std::string(8, '\x70') +
+                             "\x07\x07" + std::string(8, '\x70') + "\x07\x07" +
+                             std::string(8, '\x70') + "\x07\x07" + std::string(8, '\x70') + "\x07";
+  EXPECT_EQ(screen().row_attributes(24), labels);
+  EXPECT_EQ(screen().row_attributes(25), labels);
+  EXPECT_EQ(screen().row_attributes(1),
+            std::string(19, '\x07') + std::string(36, '\x70') + std::string(25, '\x07'));
+  // The recent-entries panel: entries 1 to 4 on rows 11 to 14.
+  EXPECT_EQ(screen().row_text(11), row(" 1  K2  AB      A    599 PH 01-15-85 14:02"));
+  EXPECT_EQ(screen().row_text(14), row(" 4  KA2 A  /M   C    599 PH 01-15-85 14:02"));
+  for (int r : {4, 10, 15, 16, 17, 18, 20, 21, 22, 23}) {
+    EXPECT_EQ(screen().row_text(r), row("")) << "row " << r;
+  }
+
+  // The state the entry line editor starts from.
+  EXPECT_EQ(lg.log.last(), 4);
+  EXPECT_EQ(lg.index.count(), 4);
+  EXPECT_EQ(lg.worked.count(), 3);
+  EXPECT_EQ(lg.worked.new_multiplier(3), 0);
+  EXPECT_EQ(lg.worked.new_multiplier(4), 3);
+  EXPECT_EQ(lg.contact.prefix, "KA2 ");
+  EXPECT_EQ(lg.contact.suffix, "A  /M  ");
+  EXPECT_EQ(lg.contact.exchange, "C   ");
+  EXPECT_EQ(lg.mode, "PH");
+  EXPECT_FALSE(lg.manual_time);
+  EXPECT_EQ(lg.window.current, 1);
+  EXPECT_EQ(lg.window.entry_column, 1);
+  // F1-F8 deliver Escape and the command letter; F9 and F10 stay empty.
+  const char letters[] = "UMLDNTOS";
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(tc.console.keyboard.function_key(k), std::string("\x1b") + letters[k - 1]) << k;
+  }
+  EXPECT_EQ(tc.console.keyboard.function_key(9), "");
+  EXPECT_EQ(tc.console.keyboard.function_key(10), "");
+  // No file stays open, and the band log file is unchanged.
+  EXPECT_FALSE(tc.console.files.is_open(1));
+}
+
+TEST_F(StartUp, EmptyBandShowsZeroMultipliersAndAnEmptyPanel) {
+  contest({"20"});
+  ASSERT_TRUE(start("20\r"));
+  EXPECT_EQ(screen().row_text(3), row("SECTIONS WORKED:   0"));
+  for (int r = 4; r <= 18; ++r) EXPECT_EQ(screen().row_text(r), row("")) << "row " << r;
+  EXPECT_EQ(lg.log.last(), 0);
+  EXPECT_EQ(tc.dir.read("HM20.DAT"), empty_band_log());
+}
+
+TEST_F(StartUp, PanelShowsTheLastElevenEntriesNewestOnRow14) {
+  contest({"20"});
+  std::string bytes;
+  for (int i = 1; i <= 12; ++i) {
+    bytes += record(' ', "K2", std::string(1, static_cast<char>('A' + i)) + "A", "NNJ");
+  }
+  tc.dir.write("HM20.DAT", bytes + record('\x19', "", "", ""));
+  ASSERT_TRUE(start("20\r"));
+  EXPECT_EQ(screen().row_text(4), row(" 2  K2  CA      NNJ  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(screen().row_text(13), row(" 11  K2  LA      NNJ  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(screen().row_text(14), row(" 12  K2  MA      NNJ  599 PH 01-15-85 14:02"));
+}
+
+TEST_F(StartUp, RestartReadsTheChangedContestFileAndRebuildsTheBand) {
+  contest({"20", "40"}, "FIRST CONTEST");
+  tc.dir.write("HM20.DAT", record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") +
+                               record('\x19', "", "", ""));
+  ASSERT_TRUE(start("20\r"));
+  ASSERT_EQ(lg.log.last(), 2);
+
+  // What the session changed before the restart.
+  lg.mode = "CW";
+  lg.manual_time = true;
+  lg.commit_request = true;
+  lg.word.text = "W1A";
+  lg.word.length = 3;
+  lg.window.lines[1] = "K2AB 599 ";
+  lg.window.entry_column = 10;
+  lg.operator_call = "N2XYZ";
+  lg.contact.rst = "579 ";
+  lg.contact.time = "12:00";
+
+  // Another contest in the same directory: new description, prefix dupe
+  // sheets, exchange code 4, other bands.
+  tc.dir.write("HAMDES.DAT", contest_file("SECOND CONTEST", {"10", "15"}, " 1 ", " 4 "));
+  tc.dir.write("HM15.DAT", record(' ', "ZZ1", "AA", "Z14") + record('\x19', "", "", ""));
+  ASSERT_TRUE(start("20\r15\r"));  // 20 is no longer listed
+
+  EXPECT_EQ(lg.settings.description, "SECOND CONTEST");
+  EXPECT_EQ(lg.settings.dupe_sheet_kind, 1);
+  EXPECT_FALSE(lg.suffix_first());
+  EXPECT_EQ(lg.settings.exchange_code, 4);
+  EXPECT_EQ(lg.band_file, "HM15.DAT");
+  EXPECT_EQ(lg.log.last(), 1);
+  EXPECT_EQ(lg.index.count(), 1);
+  EXPECT_EQ(lg.worked.count(), 1);
+  EXPECT_EQ(lg.worked.value(1), "Z14 ");
+  EXPECT_EQ(lg.contact.prefix, "ZZ1 ");
+  EXPECT_EQ(screen().row_text(2), row("HM15.DAT      SECOND CONTEST"));
+  EXPECT_EQ(screen().row_text(3), row("SECTIONS WORKED:   1"));
+  EXPECT_EQ(screen().row_text(14), row(" 1  ZZ1 AA      Z14  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(screen().row_text(25).substr(11, 8), "  PH    ");
+  EXPECT_EQ(screen().row_text(25).substr(51, 8), "  AUTO  ");
+  // Reset by the start-up ...
+  EXPECT_EQ(lg.mode, "PH");
+  EXPECT_FALSE(lg.manual_time);
+  EXPECT_FALSE(lg.commit_request);
+  EXPECT_EQ(lg.word.text, "");
+  EXPECT_EQ(lg.word.length, 0);
+  EXPECT_EQ(lg.window.lines[1], "");
+  EXPECT_EQ(lg.window.entry_column, 1);
+  // ... and kept across it.
+  EXPECT_EQ(lg.operator_call, "N2XYZ");
+  EXPECT_EQ(lg.contact.rst, "579 ");
+  EXPECT_EQ(lg.contact.time, "12:00");
+}
+
+TEST_F(StartUp, RunTimeErrors) {
+  struct Case {
+    const char* name;
+    std::string contest;  // HAMDES.DAT, "" for none
+    std::vector<std::string> band_files;
+    std::string typed;
+    Error error;
+  } cases[] = {
+      {"no contest file", "", {}, "", Error::kFileNotFound},
+      {"contest file ends before its six items",
+       "BROKEN OFF\r\n 0 \r\n\x1a",
+       {},
+       "",
+       Error::kInputPastEnd},
+      {"exchange code outside 16 bits",
+       contest_file("BIG", {"20"}, " 0 ", " 40000 "),
+       {},
+       "",
+       Error::kOverflow},
+      {"listed band without its band log file",
+       contest_file("T", {"20", "40"}),
+       {"HM20.DAT"},
+       "40\r",
+       Error::kFileNotFound},
+      {"listed band of 7 characters",
+       contest_file("T", {"1234567"}),
+       {},
+       "1234567\r",
+       Error::kBadFileNumber},
+  };
+  for (const Case& c : cases) {
+    console::testing::TestConsole fresh;
+    Logger l(fresh.console);
+    if (!c.contest.empty()) fresh.dir.write("HAMDES.DAT", c.contest);
+    for (const std::string& f : c.band_files) fresh.dir.write(f, empty_band_log());
+    fresh.keys.type(c.typed);
+    Error got = Error::kIllegalFunctionCall;
+    bool ended = false;
+    try {
+      start_up(l);
+    } catch (const ProgramEnd& end) {
+      ended = end.kind == ProgramEnd::Kind::kError;
+      got = end.error;
+    } catch (const console::KeysExhausted&) {
+    }
+    EXPECT_TRUE(ended) << c.name;
+    EXPECT_EQ(got, c.error) << c.name;
+  }
+}
+
+TEST_F(StartUp, MissingBandLogFileIsNotCreated) {
+  tc.dir.write("HAMDES.DAT", contest_file("T", {"20", "40"}));
+  EXPECT_EQ(failure("40\r"), Error::kFileNotFound);
+  EXPECT_FALSE(tc.dir.exists("HM40.DAT"));
+}
+
+TEST_F(StartUp, DescriptionShownBeforeTheSettingsFailToRead) {
+  tc.dir.write("HAMDES.DAT", "BROKEN OFF\r\n 0 \r\n\x1a");
+  EXPECT_EQ(failure(""), Error::kInputPastEnd);
+  EXPECT_EQ(screen().row_text(22), row("BROKEN OFF"));
+}
+
+}  // namespace
+}  // namespace logger

@@ -1,0 +1,98 @@
+// Fault sweep of contest_setup: each disk failure at each write and at each
+// sync of a whole setup run, in turn. The run must end with the matching
+// report, every file closed; the contest description file must hold no more
+// than the lines of a whole run, and every band log file that exists must be
+// a whole empty band log (a part-written one would load as a log of 2000
+// empty entries).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/testing/fakes.h"
+#include "console/testing/fault_sweep.h"
+#include "setup/setup_dialogue.h"
+
+namespace {
+
+using console::testing::DiskFault;
+using console::testing::kDiskFaults;
+using console::testing::TestConsole;
+
+const std::vector<std::string> kBands = {"20", "40", "80"};
+// An empty band log file: code 25 and 127 zero bytes.
+const std::string kEmptyBandLog = std::string(1, '\x19') + std::string(127, '\0');
+
+void answer(TestConsole& t) {
+  for (const char* a : {"TEST CONTEST", "1", "5", "SECT", "NAME", "QTH"})
+    t.keys.type(std::string(a) + "\r");
+  for (const auto& band : kBands) t.keys.type(band + "\r");
+  t.keys.type("-1\r");
+}
+
+// The content of a text file: up to its end-of-file byte.
+std::string content(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+
+struct Whole {
+  int writes = 0, syncs = 0;
+  std::string contest_file;
+};
+
+Whole whole_run() {
+  TestConsole t;
+  answer(t);
+  setup::run_setup(t.console);
+  Whole w;
+  w.writes = t.disk.writes();
+  for (const auto& call : t.disk.calls()) w.syncs += call.rfind("sync ", 0) == 0;
+  w.contest_file = t.dir.read("HAMDES.DAT");
+  return w;
+}
+
+void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole) {
+  EXPECT_EQ(setup::run_setup(t.console), 1);
+  EXPECT_TRUE(console::testing::shows_report(t.console.screen, fault.message))
+      << console::testing::screen_text(t.console.screen);
+  EXPECT_EQ(t.disk.open_files(), 0);
+  const std::string contest = content(t.dir.read("HAMDES.DAT"));
+  EXPECT_EQ(contest, content(whole.contest_file).substr(0, contest.size()));
+  for (const auto& band : kBands) {
+    const std::string name = "HM" + band + ".DAT";
+    if (!t.dir.exists(name)) continue;
+    EXPECT_EQ(contest, content(whole.contest_file)) << name << " made before HAMDES.DAT was whole";
+    EXPECT_EQ(t.dir.read(name), kEmptyBandLog) << name;
+  }
+}
+
+TEST(SetupFaultSweep, EachFailureAtEachWrite) {
+  const Whole whole = whole_run();
+  ASSERT_GE(whole.writes, 1 + static_cast<int>(kBands.size()));
+  for (int nth = 1; nth <= whole.writes; ++nth) {
+    for (const DiskFault& fault : kDiskFaults) {
+      for (const bool sticky : {false, true}) {
+        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(nth) +
+                     (sticky ? " and every write after it" : ""));
+        TestConsole t;
+        answer(t);
+        t.disk.fail_write(nth, fault.error, sticky);
+        expect_sound_end(t, fault, whole);
+      }
+    }
+  }
+}
+
+TEST(SetupFaultSweep, EachFailureAtEachSync) {
+  const Whole whole = whole_run();
+  ASSERT_GE(whole.syncs, static_cast<int>(kBands.size()));
+  for (int nth = 1; nth <= whole.syncs; ++nth) {
+    for (const DiskFault& fault : kDiskFaults) {
+      SCOPED_TRACE(std::string(fault.name) + " at sync " + std::to_string(nth));
+      TestConsole t;
+      answer(t);
+      t.disk.fail_sync(nth, fault.error);
+      expect_sound_end(t, fault, whole);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// log_cleanup in a real pseudo-terminal: a band log file changed with a text
+// editor is turned back into 55-byte records, and logger then loads it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "console/testing/fakes.h"
+#include "tests/tmux_session.h"
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+std::string pad(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+// HM20.DAT after an edit: the operator fixed entry 2 (the editor dropped the
+// trailing blanks of every line), typed entry 3 by hand, and saved without
+// the marker line and without an end-of-file byte. The file is no longer
+// made of 55-byte records.
+const std::string kEdited =
+    " K2  AB     NNJ 599PH01-15-8514:02      N2OPR\r\n"
+    " W1  AW     CT  59 CW01-15-8514:05\r\n"
+    " VE3 XYZ    ONT 579CW01-15-8514:07      N2OPERATORCALL\r\n";
+
+// The same log as standard records: blank status, fields by position,
+// operator cut to 13 characters, the marker of code 25 and blanks, and the
+// zero rest of the last 128-byte block.
+const std::string kCleaned = pad(" K2  AB     NNJ 599PH01-15-8514:02      N2OPR", 53) + kCrLf +
+                             pad(" W1  AW     CT  59 CW01-15-8514:05", 53) + kCrLf +
+                             " VE3 XYZ    ONT 579CW01-15-8514:07      N2OPERATORCAL" + kCrLf +
+                             std::string(1, '\x19') + std::string(54, ' ') +
+                             std::string(256 - 220, '\0');
+
+// TEST CONTEST, prefix dupe sheets, sections, the band 20.
+const std::string kContest =
+    "TEST CONTEST\r\n 1 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a" + std::string(128 - 46, '\0');
+
+// A session in `dir` (set member by member: -Wextra warns about the members
+// a designated initializer leaves out).
+e2e::SessionOptions in_directory(const console::testing::TempDir& dir,
+                                 const std::string& fake_time = "") {
+  e2e::SessionOptions options;
+  options.directory = dir.path();
+  options.fake_time = fake_time;
+  return options;
+}
+
+// Checks the exit status of an ended program. tmux 3.3 now and then marks
+// a pane dead without ever recording its status (seen even for
+// sh -c 'exit 3'); the status is checked whenever tmux has it, and the
+// screen and the files say the rest.
+void expect_status(const e2e::TmuxSession& s, int expected) {
+  for (int tries = 0; tries < 50; ++tries) {
+    if (const auto status = s.exit_status()) {
+      EXPECT_EQ(*status, expected);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Runs log_cleanup on HM20.DAT in `dir` up to its end.
+void clean_up(const console::testing::TempDir& dir) {
+  e2e::TmuxSession s("log_cleanup", in_directory(dir));
+  // Rows are read without their trailing blanks, so the prompt shows
+  // without its blank until the answer is typed.
+  ASSERT_TRUE(s.wait_for("ENTER SOURCE FILE NAME:"));
+  EXPECT_EQ(s.row(1), " Clean-up routine");
+  s.type("HM20.DAT");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for("HAS BEEN CLEANED"));
+  ASSERT_TRUE(s.wait_for_exit());
+  expect_status(s, 0);
+  // The last screen stays in the shell.
+  EXPECT_EQ(s.row(3), "ENTER SOURCE FILE NAME: HM20.DAT");
+  EXPECT_EQ(s.row(4), "FILE HM20.DAT HAS BEEN CLEANED, IT IS NOW A STANDARD HAM FILE.");
+}
+
+TEST(CleanupSession, TextEditedBandLogBecomesStandardRecords) {
+  console::testing::TempDir dir;
+  dir.write("HM20.DAT", kEdited);
+  clean_up(dir);
+  EXPECT_EQ(dir.read("HM20.DAT"), kCleaned);
+  // Only the source is left: the temporary copy was renamed over it.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(CleanupSession, MissingFileReportsAndWritesNothing) {
+  console::testing::TempDir dir;
+  e2e::TmuxSession s("log_cleanup", in_directory(dir));
+  ASSERT_TRUE(s.wait_for("ENTER SOURCE FILE NAME:"));
+  s.type("HM20.DAT");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for("File not found at address "));
+  ASSERT_TRUE(s.wait_for_exit());
+  expect_status(s, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(CleanupSession, LoggerLoadsTheCleanedLog) {
+  if (!std::filesystem::exists(e2e::TmuxSession::program_path("logger")))
+    GTEST_SKIP() << "logger is not built yet: " << e2e::TmuxSession::program_path("logger");
+  console::testing::TempDir dir;
+  dir.write("HAMDES.DAT", kContest);
+  dir.write("HM20.DAT", kEdited);
+  clean_up(dir);
+  ASSERT_EQ(dir.read("HM20.DAT"), kCleaned);
+
+  e2e::TmuxSession s("logger", in_directory(dir, "1985-01-15 14:10:00"));
+  ASSERT_TRUE(s.wait_for("ENTER NEW BAND:"));
+  s.type("20");
+  s.press("Enter");
+  // The three entries, newest on row 14, as their log lines; three
+  // different sections worked.
+  ASSERT_TRUE(s.wait_for("VE3 XYZ     ONT  579 CW 01-15-85 14:07"));
+  const std::string screen = s.screen();
+  EXPECT_NE(screen.find("K2  AB      NNJ  599 PH 01-15-85 14:02"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("W1  AW      CT   59  CW 01-15-85 14:05"), std::string::npos) << screen;
+  EXPECT_NE(s.row(14).find("VE3 XYZ"), std::string::npos) << screen;
+  EXPECT_EQ(s.row(3).rfind("SECTIONS WORKED:", 0), 0u) << screen;
+  EXPECT_NE(s.row(3).find('3'), std::string::npos) << screen;
+  s.press("F8");
+  ASSERT_TRUE(s.wait_for("STOP at address "));
+  ASSERT_TRUE(s.wait_for_exit());
+  expect_status(s, 0);
+  // Loading only reads the band log file.
+  EXPECT_EQ(dir.read("HM20.DAT"), kCleaned);
+}
+
+}  // namespace
