@@ -135,16 +135,19 @@ TmuxSession::TmuxSession(const std::string& program, SessionOptions options) {
   // now and then leaves a pane's program unreaped, and then never knows
   // how it ended. The shell only notes end signals (a trap with a command),
   // so the program gets them with their default action and sees them
-  // itself; the shell waits for it either way.
+  // itself; the shell waits for it either way. A watcher, detached from the
+  // pane's terminal and deaf to its hangup, kills the server should the
+  // test process die without doing so (a test run stopped by a timeout),
+  // so nothing is left running.
+  const char* script =
+      "f=$1; w=$2; t=$3; shift 3; "
+      "(trap '' HUP; while kill -0 \"$w\" 2>/dev/null; do sleep 1; done; tmux -S \"$t\" "
+      "kill-server; rm -rf \"${t%/socket}\") "
+      "</dev/null >/dev/null 2>&1 & "
+      "trap : HUP INT TERM; \"$@\"; s=$?; echo $s > \"$f.new\"; mv \"$f.new\" \"$f\"";
   std::vector<std::string> command = {
-      "sh",
-      "-c",
-      "f=$1; shift; trap : HUP INT TERM; \"$@\"; s=$?; echo $s > \"$f.new\"; mv \"$f.new\" \"$f\"",
-      "sh",
-      status_file_,
-      "env",
-      "-u",
-      "TMUX"};
+      "sh",    "-c",  script, "sh",  status_file_, std::to_string(getpid()),
+      socket_, "env", "-u",   "TMUX"};
   const char* locale = options.utf8 ? "C.UTF-8" : "C";
   command.push_back(std::string("LC_ALL=") + locale);
   command.push_back(std::string("LANG=") + locale);
