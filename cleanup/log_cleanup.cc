@@ -45,36 +45,6 @@ std::string chars(const std::string& line, std::size_t from, std::size_t to) {
   return line.substr(from - 1, to - from + 1);
 }
 
-// The failure report of a disk call that returned -errno, in the words the
-// file layer uses for the same condition (no room for a new directory entry
-// is a full directory, no room for a block a full disk).
-Error disk_error(long result, bool creating = false) {
-  switch (static_cast<int>(-result)) {
-    case ENOSPC:
-    case EDQUOT:
-      return creating ? Error::kTooManyFiles : Error::kDiskFull;
-    case EFBIG:
-      return Error::kDiskFull;
-    case EMFILE:
-    case ENFILE:
-      return Error::kTooManyFiles;
-    case EMLINK:
-      return creating ? Error::kTooManyFiles : Error::kDiskMediaError;
-    case EROFS:
-    case EACCES:
-    case EPERM:
-      return Error::kDiskWriteProtect;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-      return Error::kDiskNotReady;
-    case ENOENT:
-      return Error::kFileNotFound;
-    default:
-      return Error::kDiskMediaError;
-  }
-}
-
 // Source lines up to the first that starts with the end-of-log marker, at
 // most 2000; the file is closed before anything is written.
 std::vector<std::string> read_source_lines(console::Files& files, const std::string& name) {
@@ -126,12 +96,12 @@ void remove_stale(console::Disk& disk, const std::string& temp) {
 // The temporary file as a byte-for-byte copy of the source, on the disk.
 void copy_file(console::Disk& disk, const std::string& from, const std::string& to) {
   const int in = disk.open(from, O_RDONLY);
-  if (in < 0) raise_error(disk_error(in));
+  if (in < 0) raise_error(console::disk_error(in));
   std::string bytes;
   const off_t size = disk.size(in);
   if (size < 0) {
     disk.close(in);
-    raise_error(disk_error(size));
+    raise_error(console::disk_error(size));
   }
   bytes.resize(static_cast<std::size_t>(size));
   std::size_t done = 0;
@@ -140,7 +110,7 @@ void copy_file(console::Disk& disk, const std::string& from, const std::string& 
         disk.read_at(in, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (got < 0) {
       disk.close(in);
-      raise_error(disk_error(got));
+      raise_error(console::disk_error(got));
     }
     if (got == 0) break;  // shrank under us: copy what is there
     done += static_cast<std::size_t>(got);
@@ -149,22 +119,22 @@ void copy_file(console::Disk& disk, const std::string& from, const std::string& 
   disk.close(in);
 
   const int out = disk.open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (out < 0) raise_error(disk_error(out, true));
+  if (out < 0) raise_error(console::disk_error(out, true));
   done = 0;
   while (done < bytes.size()) {
     const ssize_t put =
         disk.write_at(out, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (put <= 0) {
       disk.close(out);
-      raise_error(put < 0 ? disk_error(put) : Error::kDiskFull);
+      raise_error(put < 0 ? console::disk_error(put) : Error::kDiskFull);
     }
     done += static_cast<std::size_t>(put);
   }
   if (const int rc = disk.sync(out); rc < 0) {
     disk.close(out);
-    raise_error(disk_error(rc));
+    raise_error(console::disk_error(rc));
   }
-  if (const int rc = disk.close(out); rc < 0) raise_error(disk_error(rc));
+  if (const int rc = disk.close(out); rc < 0) raise_error(console::disk_error(rc));
 }
 
 // Records 1 to n from the source lines, by character position, and the
@@ -209,7 +179,7 @@ void rewrite_as_band_log(console::Files& files, console::Disk& disk, const std::
   try {
     copy_file(disk, source, temp);
     write_band_log(files, temp, lines);
-    if (const int rc = disk.rename(temp, source); rc < 0) raise_error(disk_error(rc));
+    if (const int rc = disk.rename(temp, source); rc < 0) raise_error(console::disk_error(rc));
   } catch (...) {
     try {
       files.close(kFileNumber);

@@ -10,6 +10,33 @@
 
 namespace console {
 
+Error disk_error(long result, bool creating) {
+  switch (static_cast<int>(-result)) {
+    case ENOSPC:
+    case EDQUOT:
+      return creating ? Error::kTooManyFiles : Error::kDiskFull;
+    case EFBIG:
+      return Error::kDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return Error::kTooManyFiles;
+    case EMLINK:
+      return creating ? Error::kTooManyFiles : Error::kDiskMediaError;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return Error::kDiskWriteProtect;
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM:
+      return Error::kDiskNotReady;
+    case ENOENT:
+      return Error::kFileNotFound;
+    default:
+      return Error::kDiskMediaError;
+  }
+}
+
 namespace {
 
 // Plain names only: the disk never reaches outside its directory.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/errors.h"
+
 namespace console {
 
 class Disk {
@@ -30,6 +32,11 @@ class Disk {
   // case of its name).
   virtual std::vector<std::string> list() = 0;
 };
+
+// The run-time error for a disk call that returned -errno. With `creating`
+// (a new directory entry), no room means a full directory ("Too many
+// files") rather than a full disk.
+Error disk_error(long result, bool creating = false);
 
 // The real disk, in `directory` (the current directory by default). Names
 // are taken relative to a descriptor of that directory; a name holding a

@@ -69,38 +69,6 @@ std::optional<std::string> dos_file_name(std::string_view typed) {
   return name;
 }
 
-namespace {
-
-// The report for a disk call that returned -errno.
-Error disk_error(long rc, bool creating) {
-  switch (static_cast<int>(-rc)) {
-    case ENOSPC:
-    case EDQUOT:
-      // No room for a new directory entry is a full directory; no room for
-      // a block is a full disk.
-      return creating ? Error::kTooManyFiles : Error::kDiskFull;
-    case EFBIG:
-      return Error::kDiskFull;
-    case EMFILE:
-    case ENFILE:
-      return Error::kTooManyFiles;
-    case EMLINK:
-      return creating ? Error::kTooManyFiles : Error::kDiskMediaError;
-    case EROFS:
-    case EACCES:
-    case EPERM:
-      return Error::kDiskWriteProtect;
-    case ENODEV:
-    case ENXIO:
-    case ENOMEDIUM:
-      return Error::kDiskNotReady;
-    default:
-      return Error::kDiskMediaError;
-  }
-}
-
-}  // namespace
-
 // One open file. It is its own print target when open for text output or
 // append.
 struct Files::OpenFile final : PrintTarget {
