@@ -94,42 +94,37 @@ void remove_stale(console::Disk& disk, const std::string& temp) {
 }
 
 // The temporary file as a byte-for-byte copy of the source, on the disk.
+// It goes a piece at a time, so a source of any size copies.
 void copy_file(console::Disk& disk, const std::string& from, const std::string& to) {
   const int in = disk.open(from, O_RDONLY);
   if (in < 0) raise_error(console::disk_error(in));
-  std::string bytes;
-  const off_t size = disk.size(in);
-  if (size < 0) {
-    disk.close(in);
-    raise_error(console::disk_error(size));
-  }
-  bytes.resize(static_cast<std::size_t>(size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got =
-        disk.read_at(in, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (got < 0) {
-      disk.close(in);
-      raise_error(console::disk_error(got));
-    }
-    if (got == 0) break;  // shrank under us: copy what is there
-    done += static_cast<std::size_t>(got);
-  }
-  bytes.resize(done);
-  disk.close(in);
-
   const int out = disk.open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (out < 0) raise_error(console::disk_error(out, true));
-  done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put =
-        disk.write_at(out, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (put <= 0) {
-      disk.close(out);
-      raise_error(put < 0 ? console::disk_error(put) : Error::kDiskFull);
-    }
-    done += static_cast<std::size_t>(put);
+  if (out < 0) {
+    disk.close(in);
+    raise_error(console::disk_error(out, true));
   }
+  const auto fail = [&](Error error) {
+    disk.close(in);
+    disk.close(out);
+    raise_error(error);
+  };
+  std::string bytes(64 * 1024, '\0');
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = disk.read_at(in, bytes.data(), bytes.size(), offset);
+    if (got < 0) fail(console::disk_error(got));
+    if (got == 0) break;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(got)) {
+      const ssize_t put =
+          disk.write_at(out, bytes.data() + done, static_cast<std::size_t>(got) - done,
+                        offset + static_cast<off_t>(done));
+      if (put <= 0) fail(put < 0 ? console::disk_error(put) : Error::kDiskFull);
+      done += static_cast<std::size_t>(put);
+    }
+    offset += got;
+  }
+  disk.close(in);
   if (const int rc = disk.sync(out); rc < 0) {
     disk.close(out);
     raise_error(console::disk_error(rc));

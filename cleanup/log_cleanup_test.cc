@@ -139,6 +139,8 @@ TEST_F(LogCleanupTest, EmptySourcesBecomeAnEmptyBandLog) {
       {"empty file", "", kCleanMarker + zeros(73)},
       {"only an end-of-file byte", "\x1a", kCleanMarker + zeros(73)},
       {"band log with the marker in record 1", setup_marker + zeros(73), kCleanMarker + zeros(73)},
+      {"empty band log as contest_setup makes it", std::string(1, kMarker) + zeros(127),
+       kCleanMarker + zeros(73)},
       {"first line starts with 25, lines after it",
        std::string(1, kMarker) + "X\r\n K2  AB\r\n" + std::string(1, '\x1a') + zeros(113),
        kCleanMarker + zeros(73)},
@@ -317,6 +319,49 @@ TEST_F(LogCleanupTest, SourceNamedLikeTheTemporaryFile) {
   ASSERT_EQ(run("CLEANUP$.TMP"), 0);
   EXPECT_EQ(tc.dir.read("CLEANUP$.TMP"), record_of_text(" A") + kCleanMarker + zeros(18));
   EXPECT_EQ(entries(), std::vector<std::string>{"CLEANUP$.TMP"});
+}
+
+// A disk that tells a size for every file far beyond what memory can hold
+// (a file given by mistake, or one that grows while it is copied).
+class HugeSizeDisk : public console::Disk {
+ public:
+  explicit HugeSizeDisk(console::Disk& inner) : inner_(inner) {}
+  int open(const std::string& name, int flags, int mode) override {
+    return inner_.open(name, flags, mode);
+  }
+  ssize_t read_at(int fd, void* buf, std::size_t n, off_t offset) override {
+    return inner_.read_at(fd, buf, n, offset);
+  }
+  ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) override {
+    return inner_.write_at(fd, buf, n, offset);
+  }
+  ssize_t append(int fd, const void* buf, std::size_t n) override {
+    return inner_.append(fd, buf, n);
+  }
+  off_t size(int fd) override { return inner_.size(fd) < 0 ? inner_.size(fd) : off_t{1} << 60; }
+  int truncate(int fd, off_t length) override { return inner_.truncate(fd, length); }
+  int sync(int fd) override { return inner_.sync(fd); }
+  int close(int fd) override { return inner_.close(fd); }
+  int remove(const std::string& name) override { return inner_.remove(name); }
+  int rename(const std::string& from, const std::string& to) override {
+    return inner_.rename(from, to);
+  }
+  std::vector<std::string> list() override { return inner_.list(); }
+
+ private:
+  console::Disk& inner_;
+};
+
+// The copy beside the source goes block by block, so the size of the source
+// never has to fit in memory; the bytes copied are those the disk gives.
+TEST_F(LogCleanupTest, CopyDoesNotHoldTheWholeSourceInMemory) {
+  const std::string behind(200000, 'J');
+  tc.dir.write("HM20.DAT", kEntry1 + std::string(1, kMarker) + "\r\n" + behind);
+  HugeSizeDisk huge(tc.posix);
+  console::Console con(tc.keys, tc.display, tc.clock, huge, tc.printer);
+  tc.keys.type("HM20.DAT\r");
+  EXPECT_EQ(run_cleanup(con), 0);
+  EXPECT_EQ(tc.dir.read("HM20.DAT"), kEntry1 + kCleanMarker + behind.substr(52));
 }
 
 }  // namespace

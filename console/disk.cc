@@ -31,7 +31,9 @@ Error disk_error(long result, bool creating) {
     case ENOMEDIUM:
       return Error::kDiskNotReady;
     case ENOENT:
-      return Error::kFileNotFound;
+      // A file that vanished; a create failing so means the directory
+      // itself is gone.
+      return creating ? Error::kDiskMediaError : Error::kFileNotFound;
     default:
       return Error::kDiskMediaError;
   }

@@ -47,6 +47,8 @@ TEST(NumbersTest, RealForm) {
       {1e7f, " 1E+07"},
       {0.00000012f, " 1.2E-07"},  // the float is 1.19999996E-07
       {1.5e-8f, " 1.5E-08"},
+      {1e-8f, " 1E-08"},  // last digit worth 10^-8: exponent form
+      {-1.5e-8f, "-1.5E-08"},
       {1.234567e-7f, " 1.234567E-07"},
       {-1e7f, "-1E+07"},
       {3.4e38f, " 3.4E+38"},

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,11 +155,30 @@ class SetupDialogue {
   // the logger reports the band's file as not found instead.
   void remove_if_empty(const std::string& name) {
     console::Disk& disk = c_.files.disk();
-    const int fd = disk.open(name, O_RDONLY);
+    const std::string entry = directory_entry(disk, name);
+    if (entry.empty()) return;
+    const int fd = disk.open(entry, O_RDONLY);
     if (fd < 0) return;
     const off_t size = disk.size(fd);
     disk.close(fd);
-    if (size == 0) disk.remove(name);
+    if (size == 0) disk.remove(entry);
+  }
+
+  // The directory entry the file layer opened for `name`: its upper-case DOS
+  // name, or else an entry equal to it whatever its case; empty when none.
+  static std::string directory_entry(console::Disk& disk, const std::string& name) {
+    const std::optional<std::string> dos = console::dos_file_name(name);
+    if (!dos) return {};
+    const std::vector<std::string> entries = disk.list();
+    for (const std::string& e : entries)
+      if (e == *dos) return e;
+    for (const std::string& e : entries) {
+      std::string up = e;
+      for (char& c : up)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (up == *dos) return e;
+    }
+    return {};
   }
 
   void summary() {

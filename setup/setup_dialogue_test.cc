@@ -360,6 +360,12 @@ TEST_F(SetupRun, NumbersAsWritten) {
       {"-1", "2.5", "-1 ", " 2.5 ", -1.0f, 3},
       {"0", "32", " 0 ", " 32 ", 0.0f, 32},
       {"1 0", "", " 10 ", " 0 ", 10.0f, 0},
+      {"-0", "&H10", " 0 ", " 16 ", 0.0f, 16},
+      {".5", "1E3", " .5 ", " 1000 ", 0.5f, 1000},
+      {"12345678", "+3", " 1.234568E+07 ", " 3 ", 12345680.0f, 3},
+      {"0.1", "&O17", " .1 ", " 15 ", 0.1f, 15},
+      {"1.5E-08", "1D2", " 1.5E-08 ", " 100 ", 1.5e-8f, 100},
+      {"99999999", "  7  ", " 1E+08 ", " 7 ", 1e8f, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + c.kind + ", code " + c.code);
@@ -373,6 +379,27 @@ TEST_F(SetupRun, NumbersAsWritten) {
     EXPECT_EQ(s.dupe_sheet_kind, c.read_kind);
     EXPECT_EQ(s.exchange_code, c.read_code);
   }
+}
+
+// Text answers are written as the value input gives them: blanks at either
+// end dropped unless quoted, the quotes themselves never written. A -1 ends
+// the band list however it was typed; -10 is a band.
+TEST_F(SetupRun, TextAnswersAsWritten) {
+  answer({"TEST CONTEST", "1", "5", "  SECT  ", "\" NA ME \"", "\"QTH", "-10", "\"A\"X", "\"B\"  ",
+          " -1 "});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(tc.dir.read("HAMDES.DAT"),
+            text_file({"TEST CONTEST", " 1 ", " 5 ", "SECT", " NA ME ", "QTH", "-10", "B"}));
+  EXPECT_EQ(row(11), pad(kBandPrompt + "\"A\"X"));
+  EXPECT_EQ(row(12), pad("?Redo from start"));
+  EXPECT_EQ(row(13), pad(kBandPrompt + "\"B\"  "));
+  EXPECT_EQ(files(), (std::set<std::string>{"HAMDES.DAT", "HM-10.DAT", "HMB.DAT"}));
+
+  console::testing::TestConsole quoted;
+  type_answers(quoted, {"TEST CONTEST", "1", "5", "SECT", "NAME", "QTH", "\"-1\"", "20"});
+  EXPECT_EQ(setup::run_setup(quoted.console), 0);
+  EXPECT_EQ(quoted.dir.read("HAMDES.DAT"),
+            text_file({"TEST CONTEST", " 1 ", " 5 ", "SECT", "NAME", "QTH"}));
 }
 
 // Ctrl-Break or Ctrl-C at a prompt: "*Break*" below the prompt, HAMDES.DAT
@@ -450,6 +477,19 @@ TEST_F(SetupRun, UnusableBandEndsWithBadFileNumber) {
                          std::regex("Bad file number at address [0-9A-F]{4}:[0-9A-F]{4} *")))
         << t.console.screen.row_text(15);
   }
+}
+
+// A description of 255 characters makes a file of three blocks: the last
+// block's filler after the end-of-file byte repeats the block before it.
+TEST_F(SetupRun, LongFileTakesWholeBlocks) {
+  const std::string description(254, 'D');
+  answer({description + "E", "1", "5", "SECT", "NAME", "QTH", "-1"});
+  EXPECT_EQ(run(), 0);
+  std::string expected = description + "E\r\n 1 \r\n 5 \r\nSECT\r\nNAME\r\nQTH\r\n\x1a";
+  ASSERT_EQ(expected.size(), 285u);
+  for (std::size_t k = expected.size(); k < 384; ++k) expected += expected[k - 128];
+  EXPECT_EQ(tc.dir.read("HAMDES.DAT"), expected);
+  EXPECT_EQ(read_back().description, description + "E");
 }
 
 // "created: " and a description longer than 71 characters do not fit one

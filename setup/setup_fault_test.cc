@@ -96,3 +96,23 @@ TEST(SetupFaultSweep, EachFailureAtEachSync) {
 }
 
 }  // namespace
+
+// A band typed in lower case names the same upper-case file: when its
+// marker cannot be written, the empty file it was created as must still go.
+TEST(SetupFaults, LowerCaseBandWhoseMarkerFailsLeavesNoEmptyFile) {
+  TestConsole clean;
+  for (const char* a : {"TEST CONTEST", "1", "5", "SECT", "NAME", "QTH", "a", "-1"})
+    clean.keys.type(std::string(a) + "\r");
+  ASSERT_EQ(setup::run_setup(clean.console), 0);
+  ASSERT_EQ(clean.dir.read("HMA.DAT"), kEmptyBandLog);
+  const int marker_write = clean.disk.writes();
+
+  TestConsole t;
+  for (const char* a : {"TEST CONTEST", "1", "5", "SECT", "NAME", "QTH", "a", "-1"})
+    t.keys.type(std::string(a) + "\r");
+  t.disk.fail_write(marker_write, ENOSPC, true);
+  EXPECT_EQ(setup::run_setup(t.console), 1);
+  EXPECT_TRUE(console::testing::shows_report(t.console.screen, "Disk full"));
+  EXPECT_FALSE(t.dir.exists("HMA.DAT"));
+  EXPECT_FALSE(t.dir.exists("HMa.DAT"));
+}

@@ -48,6 +48,20 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   EXPECT_EQ(f.attributes_at(18, 1, 40), attrs(kBlinkingNormalVideo, 40));
 }
 
+TEST(Commit, RecordsBeyondTheNewMarkerAreUntouched) {
+  // Entry 1, the marker in record 2 and two old records behind it, as a
+  // delete leaves them.
+  BandFixture f;
+  const Rec w1aw{.prefix = "W1", .suffix = "AW"};
+  const Rec old{.prefix = "N2", .suffix = "XX", .status = testing::kMarker};
+  f.write_band({w1aw});
+  f.tc.dir.write("HM20.DAT", band_file_bytes({w1aw.bytes(), w1aw.marker().bytes(), old.bytes(),
+                                              Rec{.prefix = "K9", .suffix = "ZZ"}.bytes()}));
+  f.keys("K2AB 599 NNJ\r");
+  EXPECT_EQ(f.band(), band_file_bytes({w1aw.bytes(), kK2ab.bytes(), kK2ab.marker().bytes(),
+                                       Rec{.prefix = "K9", .suffix = "ZZ"}.bytes()}));
+}
+
 TEST(Commit, EnterWithNoNewWordLogsTheSameContactAgain) {
   BandFixture f;
   f.keys("K2AB 599 NNJ\r");

@@ -149,6 +149,26 @@ TEST(Undo, OnlyEntryLeavesTheMarkerInRecordOne) {
   EXPECT_EQ(f.record(2), again.marker().bytes());
 }
 
+TEST(Undo, WritesOnlyItsOwnColumnsOfTheEchoAndMessageRows) {
+  // A longer text standing on both rows shows which columns the undo
+  // writes: the display form, RST and exchange slots, and on the message
+  // row "DELETED ", the display form and 20 blanks (39 columns).
+  BandFixture f;
+  f.define_function_keys();
+  f.write_band({call("KA2", "A  /M")});
+  for (int row : {17, 18}) {
+    f.tc.console.screen.set_cursor(row, 1);
+    f.tc.console.screen.write(std::string(60, '#'));
+  }
+  f.tc.console.screen.set_cursor(23, 1);
+  f.press(Key::function(1));
+
+  EXPECT_EQ(f.text_at(17, 1, 60), std::string(9, '#') + "KA2A  /M   " + "####" + "599" + "#####" +
+                                      "NNJ " + std::string(24, '#'));
+  EXPECT_EQ(f.text_at(18, 1, 60),
+            "DELETED KA2A  /M   " + std::string(20, ' ') + std::string(21, '#'));
+}
+
 TEST(Undo, EmptyLogIsCancelled) {
   BandFixture f;
   const std::string before = f.band();
@@ -225,6 +245,19 @@ TEST(Edit, FieldsComeFromTheColumnsOfTheEditedLine) {
   f.keys("  VE3 ABCDEFGxWNY x57 xCWx02-20-85x23:59EXTRA\r");
   EXPECT_EQ(f.record(1), " VE3 ABCDEFGWNY 57 CW02-20-8523:59      K2XX         \r\n");
   EXPECT_EQ(f.lg.log.line(1), "  VE3 ABCDEFG WNY  57  CW 02-20-85 23:59");
+}
+
+TEST(Edit, ClearsFortyColumnsOfTheMessageRowBeforeItsQuestion) {
+  BandFixture f;
+  f.write_band({call("K2", "AB")});
+  f.tc.console.screen.set_cursor(18, 1);
+  f.tc.console.screen.write(std::string(60, '#'));
+  f.tc.console.screen.set_cursor(23, 1);
+  f.keys(
+      "\x1b"
+      "F1\r");
+  EXPECT_EQ(f.text_at(18, 1, 60),
+            testing::pad("EDIT WHAT ENTRY NUMBER? ? 1", 40) + std::string(20, '#'));
 }
 
 TEST(Edit, NumberOutsideTheLogOrAnErasedLineIsCancelled) {
