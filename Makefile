@@ -30,6 +30,8 @@ build: deps
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) </dev/null
+	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-fuzz
 
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null

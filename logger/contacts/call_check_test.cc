@@ -135,11 +135,7 @@ TEST(CallCheck, SecondDigitPastTheFourthCharacterClearsTheCall) {
 // A few hundred real call signs (an extract of the MASTER.SCP list shipped
 // by the Debian package hamradio-files).
 std::vector<std::string> real_calls() {
-  // Beside this file's folder, unless the test is run from another tree.
-  std::string dir = std::string(__FILE__);
-  dir = dir.substr(0, dir.rfind('/')) + "/..";
-  if (const char* source = std::getenv("SOURCE_DIR")) dir = std::string(source) + "/logger";
-  std::ifstream in(dir + "/testdata/calls.txt");
+  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/logger/testdata/calls.txt");
   std::vector<std::string> calls;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,0 +1,96 @@
+// Arbitrary bytes as a band log file, loaded by the logger start-up. The
+// load never fails; it takes every record before the first end-of-log
+// marker (bytes past the end reading as zero), at most 2000; every log line
+// is 40 characters made of the record's fields; the sorted call index holds
+// each entry once, in call-key order, and finds each of them.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+#include "fuzz/fuzz_support.h"
+#include "logger/logger.h"
+#include "logger/store/startup.h"
+
+namespace {
+
+uint8_t byte_at(const uint8_t* data, std::size_t size, std::size_t at) {
+  return at < size ? data[at] : 0;
+}
+
+// The call key of a log line as bytes, in the order the dupe-sheet kind
+// sorts by.
+std::string key_of(const std::string& line, bool suffix_first) {
+  const std::string prefix = line.substr(2, 4), head = line.substr(6, 3);
+  return suffix_first ? head + prefix : prefix + head;
+}
+
+bool unsigned_less(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const bool suffix_first = size % 2 == 0;
+  auto& dir = fuzz::contest_dir();
+  dir.write("HAMDES.DAT", fuzz::contest_file(1 + 2 + 4 + 8 + 16 + 32, suffix_first));
+  dir.write("HM20.DAT", fuzz::bytes_of(data, size));
+  fuzz::FuzzConsole f(dir);
+  f.keys.type("20\r");
+  logger::Logger lg(f.console);
+  try {
+    logger::start_up(lg);
+  } catch (const console::ProgramEnd&) {
+    FUZZ_CHECK(!"the load of a band log file failed");
+  }
+  FUZZ_CHECK(!f.console.files.is_open(1));
+
+  int expected = 0;
+  while (expected < logger::kMaxEntries &&
+         byte_at(data, size, static_cast<std::size_t>(expected) * 55) != logger::kEndOfLogMarker)
+    ++expected;
+  const int last = lg.log.last();
+  FUZZ_CHECK(last == expected);
+  FUZZ_CHECK(last <= logger::kMaxEntries);
+
+  for (int n = 1; n <= last; ++n) {
+    const std::string& line = lg.log.line(n);
+    FUZZ_CHECK(line.size() == 40);
+    // Columns of the log line from the record bytes: blanks, prefix and
+    // suffix, then exchange, RST, mode, date and time, one blank apart.
+    const std::size_t at = static_cast<std::size_t>(n - 1) * 55;
+    auto field = [&](std::size_t from, std::size_t width) {
+      std::string s;
+      for (std::size_t i = 0; i < width; ++i)
+        s += static_cast<char>(byte_at(data, size, at + from + i));
+      return s;
+    };
+    const std::string built = "  " + field(1, 11) + " " + field(12, 4) + " " + field(16, 3) + " " +
+                              field(19, 2) + " " + field(21, 8) + " " + field(29, 5);
+    FUZZ_CHECK(line == built);
+  }
+
+  FUZZ_CHECK(lg.index.count() == last);
+  std::vector<bool> seen(static_cast<std::size_t>(last) + 1, false);
+  for (int p = 1; p <= last; ++p) {
+    const int entry = lg.index.entry_at(p);
+    FUZZ_CHECK(entry >= 1 && entry <= last);
+    FUZZ_CHECK(!seen[static_cast<std::size_t>(entry)]);
+    seen[static_cast<std::size_t>(entry)] = true;
+    if (p > 1) {
+      FUZZ_CHECK(!unsigned_less(key_of(lg.log.line(entry), suffix_first),
+                                key_of(lg.log.line(lg.index.entry_at(p - 1)), suffix_first)));
+    }
+  }
+  for (int n = 1; n <= last; ++n) {
+    const std::string& line = lg.log.line(n);
+    const auto found = lg.index.search(line.substr(2, 4), line.substr(6, 7), lg.log, suffix_first);
+    FUZZ_CHECK(found.match != 0);
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+// What every fuzz target shares: one contest directory per process, emptied
+// before each input, a console on it, and a check that aborts (so libFuzzer
+// keeps the input) when something that must hold does not.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/testing/fakes.h"
+
+namespace fuzz {
+
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (false)
+
+// The process's contest directory, emptied of what the last input left.
+inline console::testing::TempDir& contest_dir() {
+  static console::testing::TempDir dir;
+  console::PosixDisk disk(dir.path());
+  for (const std::string& name : disk.list()) disk.remove(name);
+  return dir;
+}
+
+// A console on scripted keys, a fixed clock, the contest directory and a
+// printer capture, for one input.
+struct FuzzConsole {
+  explicit FuzzConsole(console::testing::TempDir& d) : dir(d) {}
+  console::testing::TempDir& dir;
+  console::PosixDisk disk{dir.path()};
+  console::ScriptedKeys keys;
+  console::NoDisplay display;
+  console::FixedClock clock{console::DateTime{1985, 1, 15, 14, 2, 0, 0}};
+  console::testing::CapturePrinterPort printer;
+  console::Console console{keys, display, clock, disk, printer};
+};
+
+inline std::string bytes_of(const uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// HAMDES.DAT of a contest with the bands 20 and 40.
+inline std::string contest_file(int exchange_code, bool suffix_sheets) {
+  std::string b = std::string("FUZZ CONTEST\r\n") + (suffix_sheets ? " 0 " : " 1 ") + "\r\n " +
+                  std::to_string(exchange_code) + " \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n40\r\n\x1a";
+  b.resize((b.size() + 127) / 128 * 128, '\0');
+  return b;
+}
+
+}  // namespace fuzz
