@@ -5,7 +5,7 @@
 
 namespace contest {
 
-bool includes_kind(int16_t code, int kind) { return (code / kind) % 2 != 0; }
+bool includes_kind(int16_t code, int kind) { return (code / kind) % 2 == 1; }
 
 Reader::Reader(console::Files& files, int file_number) : files_(files), number_(file_number) {
   files_.open("I", number_, kContestFileName);

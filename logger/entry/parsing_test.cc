@@ -112,6 +112,20 @@ TEST(ClassifyWord, RulesInOrderUnderEachExchangeCode) {
   }
 }
 
+// A kind is selected when (code / kind) modulo 2 equals 1; a negative code
+// gives a quotient whose remainder is -1 or 0, so it selects no kind.
+TEST(ClassifyWord, NegativeExchangeCodeSelectsNoKind) {
+  const ClassCase cases[] = {
+      {-1, false, "NNJ", kNone},  {-3, false, "FN20", kNone}, {-5, false, "Z10", kNone},
+      {-9, false, "2A", kNone},   {-17, false, "S23", kNone}, {-1, false, "599", kRst},
+      {-1, false, "W1AW", kCall},
+  };
+  for (const ClassCase& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " code " + std::to_string(c.code));
+    EXPECT_EQ(classify_word(word_of(c.word), c.code, c.manual), c.expected);
+  }
+}
+
 struct EchoCase {
   int16_t code;
   const char* typed;  // words, each ended by a blank
