@@ -86,11 +86,16 @@ ssize_t PosixDisk::read_at(int fd, void* buf, std::size_t n, off_t offset) {
   return static_cast<ssize_t>(done);
 }
 
-ssize_t PosixDisk::write_at(int fd, const void* buf, std::size_t n, off_t offset) {
+namespace {
+
+// Writes all n bytes through `write_some(p, count, done)`, going on after a
+// partial write or a signal; -errno on failure.
+template <class WriteSome>
+ssize_t write_all(const void* buf, std::size_t n, WriteSome write_some) {
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t put = ::pwrite(fd, p + done, n - done, offset + static_cast<off_t>(done));
+    const ssize_t put = write_some(p + done, n - done, done);
     if (put < 0) {
       if (errno == EINTR) continue;
       return -errno;
@@ -101,19 +106,17 @@ ssize_t PosixDisk::write_at(int fd, const void* buf, std::size_t n, off_t offset
   return static_cast<ssize_t>(done);
 }
 
+}  // namespace
+
+ssize_t PosixDisk::write_at(int fd, const void* buf, std::size_t n, off_t offset) {
+  return write_all(buf, n, [&](const char* p, std::size_t count, std::size_t done) {
+    return ::pwrite(fd, p, count, offset + static_cast<off_t>(done));
+  });
+}
+
 ssize_t PosixDisk::append(int fd, const void* buf, std::size_t n) {
-  const auto* p = static_cast<const char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t put = ::write(fd, p + done, n - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return -errno;
-    }
-    if (put == 0) return -ENOSPC;
-    done += static_cast<std::size_t>(put);
-  }
-  return static_cast<ssize_t>(done);
+  return write_all(
+      buf, n, [&](const char* p, std::size_t count, std::size_t) { return ::write(fd, p, count); });
 }
 
 off_t PosixDisk::size(int fd) {
