@@ -11,8 +11,6 @@
 
 #include "console/errors.h"
 #include "fuzz/fuzz_support.h"
-#include "logger/logger.h"
-#include "logger/store/startup.h"
 
 namespace {
 
@@ -41,13 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   dir.write("HAMDES.DAT", fuzz::contest_file(1 + 2 + 4 + 8 + 16 + 32, suffix_first));
   dir.write("HM20.DAT", fuzz::bytes_of(data, size));
   fuzz::FuzzConsole f(dir);
-  f.keys.type("20\r");
   logger::Logger lg(f.console);
-  try {
-    logger::start_up(lg);
-  } catch (const console::ProgramEnd&) {
-    FUZZ_CHECK(!"the load of a band log file failed");
-  }
+  fuzz::start_on_band_20(lg, f);
   FUZZ_CHECK(!f.console.files.is_open(1));
 
   int expected = 0;

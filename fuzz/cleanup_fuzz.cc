@@ -10,8 +10,6 @@
 #include "cleanup/log_cleanup.h"
 #include "console/errors.h"
 #include "fuzz/fuzz_support.h"
-#include "logger/logger.h"
-#include "logger/store/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto& dir = fuzz::contest_dir();
@@ -44,13 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   dir.write("HAMDES.DAT", fuzz::contest_file(1, true));
   dir.write("HM20.DAT", out);
   fuzz::FuzzConsole f(dir);
-  f.keys.type("20\r");
   logger::Logger lg(f.console);
-  try {
-    logger::start_up(lg);
-  } catch (const console::ProgramEnd&) {
-    FUZZ_CHECK(!"the cleaned file does not load");
-  }
+  fuzz::start_on_band_20(lg, f);
   FUZZ_CHECK(lg.log.last() == records);
   for (int n = 1; n <= records; ++n) FUZZ_CHECK(lg.log.line(n).size() == 40);
   return 0;

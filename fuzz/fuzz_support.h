@@ -11,6 +11,8 @@
 
 #include "console/console.h"
 #include "console/testing/fakes.h"
+#include "logger/logger.h"
+#include "logger/store/startup.h"
 
 namespace fuzz {
 
@@ -53,6 +55,17 @@ inline std::string contest_file(int exchange_code, bool suffix_sheets) {
                   std::to_string(exchange_code) + " \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n40\r\n\x1a";
   b.resize((b.size() + 127) / 128 * 128, '\0');
   return b;
+}
+
+// Runs the logger start-up on band 20 of the contest directory; it must not
+// fail whatever the band log file holds.
+inline void start_on_band_20(logger::Logger& lg, FuzzConsole& f) {
+  f.keys.type("20\r");
+  try {
+    logger::start_up(lg);
+  } catch (const console::ProgramEnd&) {
+    FUZZ_CHECK(!"the start-up on band 20 failed");
+  }
 }
 
 }  // namespace fuzz
