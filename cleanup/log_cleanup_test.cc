@@ -339,6 +339,7 @@ class HugeSizeDisk : public console::Disk {
     return inner_.append(fd, buf, n);
   }
   off_t size(int fd) override { return inner_.size(fd) < 0 ? inner_.size(fd) : off_t{1} << 60; }
+  int status(int fd, console::FileStatus& status) override { return inner_.status(fd, status); }
   int truncate(int fd, off_t length) override { return inner_.truncate(fd, length); }
   int sync(int fd) override { return inner_.sync(fd); }
   int close(int fd) override { return inner_.close(fd); }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/end_signal.h"
+
 namespace console {
 
 Error disk_error(long result, bool creating) {
@@ -39,6 +41,11 @@ Error disk_error(long result, bool creating) {
   }
 }
 
+void raise_disk_failure(long result, bool creating) {
+  if (result == -EINTR) raise_normal_end();
+  raise_error(disk_error(result, creating));
+}
+
 namespace {
 
 // Plain names only: the disk never reaches outside its directory.
@@ -64,7 +71,7 @@ int PosixDisk::open(const std::string& name, int flags, int mode) {
   int fd;
   do {
     fd = ::openat(dir_fd_, name.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && !end_requested());
   if (fd < 0) return -errno;
   // A file just created must still be there after a power cut.
   if (flags & O_CREAT) ::fsync(dir_fd_);
@@ -77,7 +84,7 @@ ssize_t PosixDisk::read_at(int fd, void* buf, std::size_t n, off_t offset) {
   while (done < n) {
     const ssize_t got = ::pread(fd, p + done, n - done, offset + static_cast<off_t>(done));
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && !end_requested()) continue;
       return -errno;
     }
     if (got == 0) break;
@@ -123,6 +130,14 @@ off_t PosixDisk::size(int fd) {
   struct stat st;
   if (::fstat(fd, &st) < 0) return -errno;
   return st.st_size;
+}
+
+int PosixDisk::status(int fd, FileStatus& status) {
+  struct stat st;
+  if (::fstat(fd, &st) < 0) return -errno;
+  status.regular = S_ISREG(st.st_mode);
+  status.permissions = static_cast<unsigned>(st.st_mode & 07777);
+  return 0;
 }
 
 int PosixDisk::truncate(int fd, off_t length) {

@@ -13,6 +13,12 @@
 
 namespace console {
 
+// What a descriptor is open on.
+struct FileStatus {
+  bool regular = false;      // a regular file, not a FIFO, device or directory
+  unsigned permissions = 0;  // the permission bits of its mode (07777)
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -22,6 +28,7 @@ class Disk {
   virtual ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) = 0;
   virtual ssize_t append(int fd, const void* buf, std::size_t n) = 0;  // O_APPEND files
   virtual off_t size(int fd) = 0;                                      // or -errno
+  virtual int status(int fd, FileStatus& status) = 0;                  // 0 or -errno
   // Cuts the file back to `length` bytes (undoing a write that failed half way).
   virtual int truncate(int fd, off_t length) = 0;
   virtual int sync(int fd) = 0;
@@ -38,10 +45,17 @@ class Disk {
 // files") rather than a full disk.
 Error disk_error(long result, bool creating = false);
 
+// Ends the program for a disk call that returned -errno: with the normal end
+// when the call gave up because an end signal came (-EINTR, see
+// end_signal.h), otherwise with the run-time error of disk_error.
+[[noreturn]] void raise_disk_failure(long result, bool creating = false);
+
 // The real disk, in `directory` (the current directory by default). Names
 // are taken relative to a descriptor of that directory; a name holding a
 // '/' is refused with -EINVAL. Reads and writes go on until every byte is
-// moved (a short count only at the end of the file for a read).
+// moved (a short count only at the end of the file for a read). An open or
+// a read that waits (a FIFO, a device) and is woken by an end signal gives
+// up with -EINTR; writes always go on to their end.
 class PosixDisk : public Disk {
  public:
   explicit PosixDisk(std::string directory = ".");
@@ -51,6 +65,7 @@ class PosixDisk : public Disk {
   ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) override;
   ssize_t append(int fd, const void* buf, std::size_t n) override;
   off_t size(int fd) override;
+  int status(int fd, FileStatus& status) override;
   int truncate(int fd, off_t length) override;
   int sync(int fd) override;
   int close(int fd) override;

@@ -32,16 +32,34 @@ TEST(DosFileName, Table) {
       {"ABCDEFGH.DAT", "ABCDEFGH.DAT"},
       {"ABCDEFGHIJK", "ABCDEFGH.IJK"},  // without a point, 9-11 are the extension
       {"ABCDEFGHI", "ABCDEFGH.I"},
-      {"X.DATA", "X.DAT"},  // characters after the third of the extension are ignored
+      {"ABCDEFGHIJKL", "ABCDEFGH.IJK"},  // the 12th is after the third of the extension
+      {"X.DATA", "X.DAT"},               // characters after the third of the extension are ignored
       {"X.", "X"},
       {"HM2M.DAT", "HM2M.DAT"},
       {"A-B_C$~!.#@&", "A-B_C$~!.#@&"},
       {"\x82T\x82.DAT", "\x82T\x82.DAT"},  // PC characters above 127 are kept
+      // Band log file names of bands with a point, a blank or another
+      // character: the extension is the three characters after the first
+      // point, whatever they are.
+      {"HM1.8.DAT", "HM1.8.D"},
+      {"HM3.5.DAT", "HM3.5.D"},
+      {"hm3.55.dat", "HM3.55."},
+      {"HM40 M.DAT", "HM40 M.DAT"},
+      {"HM 20.DAT", "HM 20.DAT"},
+      {"A.B.C", "A.B.C"},
+      {"HM2,3.DAT", "HM2,3.DAT"},
+      {"HM*.DAT", "HM*.DAT"},
+      {"A?", "A?"},
+      {"A\"B", "A\"B"},
+      {"A<B>;=+[]|", "A<B>;=+[.]|"},
+      {"A\x7f", "A\x7f"},
+      {"HM 1.8 .DAT", "HM 1.8 ."},
       // Unusable.
       {"", std::nullopt},
       {"A:", std::nullopt},
       {"ABCDEFGHI.DAT", std::nullopt},  // 9 characters before the point
-      {"ABCDEFGHIJKL", std::nullopt},   // 12 without a point
+      {"HM1234567.DAT", std::nullopt},  // a band of 7 characters
+      {"HM1234567.8", std::nullopt},
       {".DAT", std::nullopt},
       {".", std::nullopt},
       {"..", std::nullopt},
@@ -53,17 +71,12 @@ TEST(DosFileName, Table) {
       {"/ETC/X", std::nullopt},
       {"A\\B", std::nullopt},
       {"..\\X", std::nullopt},
-      {"A.B.C", std::nullopt},
-      {"A.DAT/X", std::nullopt},
+      {"A.DAT/X", std::nullopt},  // even in the characters that are ignored
+      {"A.DAT\x01", std::nullopt},
       {"AB:C", std::nullopt},
+      {"A:B:C", std::nullopt},
       {"1:X", std::nullopt},
-      {"HM 20.DAT", std::nullopt},
-      {"A*.DAT", std::nullopt},
-      {"A?", std::nullopt},
-      {"A\"B", std::nullopt},
-      {"A<B", std::nullopt},
-      {"A|B", std::nullopt},
-      {"A\x7f", std::nullopt},
+      {"HM20:.DAT", std::nullopt},
   };
   for (const auto& c : cases)
     EXPECT_EQ(dos_file_name(c.typed), c.name) << "typed: \"" << c.typed << "\"";
@@ -141,6 +154,52 @@ TEST_F(FileNamesTest, TypedNamesCannotReachOutsideTheDirectory) {
   EXPECT_EQ(entries(), before);
   EXPECT_EQ(dir.read("X"), "OUTSIDE\r\n");
   EXPECT_EQ(dir.read("CONTEST/A/B"), "INSIDE A\r\n");
+}
+
+// The fault this guards: every open listed the whole directory to find the
+// entry whatever its case (four listings per logged contact, growing with
+// the files of the contest directory). The exact DOS name is tried first;
+// the directory is listed only when it is missing.
+TEST(FileLookup, ListsTheDirectoryOnlyWhenTheExactNameIsMissing) {
+  struct Case {
+    const char* name;
+    const char* on_disk;  // the entry in the directory, or nullptr
+    const char* mode;
+    int listings;
+    const char* outcome;
+  };
+  const std::vector<Case> cases = {
+      {"upper-case entry, input", "HM20.DAT", "I", 0, "no error"},
+      {"upper-case entry, record file", "HM20.DAT", "R", 0, "no error"},
+      {"upper-case entry, append", "HM20.DAT", "A", 0, "no error"},
+      {"upper-case entry, output", "HM20.DAT", "O", 0, "no error"},
+      {"lower-case entry, input", "hm20.dat", "I", 1, "no error"},
+      {"lower-case entry, record file", "hm20.dat", "R", 1, "no error"},
+      {"lower-case entry, output", "hm20.dat", "O", 1, "no error"},
+      {"missing, input", nullptr, "I", 1, "File not found"},
+      {"missing, record file", nullptr, "R", 1, "no error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (int k = 0; k < 50; ++k) dir.write("OTHER" + std::to_string(k) + ".DAT", "X\r\n");
+    if (c.on_disk != nullptr) dir.write(c.on_disk, " ENTRY\r\n");
+    PosixDisk posix(dir.path());
+    testing::FaultyDisk disk(posix);
+    Files files(disk);
+    EXPECT_EQ(failure([&] { files.open(c.mode, 1, "hm20.dat", 55); }), c.outcome);
+    const auto& calls = disk.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "list"), c.listings);
+    // The file opened is the one in the directory, whatever its case.
+    if (c.on_disk != nullptr && std::string(c.mode) == "I") {
+      EXPECT_EQ(files.line_read(1), " ENTRY");
+    }
+    if (c.on_disk != nullptr && std::string(c.mode) == "R") {
+      files.read_record(1, 1);
+      EXPECT_EQ(files.record_buffer(1).substr(0, 8), " ENTRY\r\n");
+    }
+    files.close_all();
+  }
 }
 
 TEST(PosixDiskTest, RefusesPathsEvenWhenAskedDirectly) {

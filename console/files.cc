@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <exception>
 
 #include "console/disk.h"
+#include "console/end_signal.h"
 #include "console/errors.h"
 #include "console/numbers.h"
 
@@ -32,11 +32,9 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-// Characters a DOS name cannot hold: control codes, the blank, DEL and the
-// separators and wild cards of the command line and of paths.
-bool refused_in_name(uint8_t c) {
-  return c < 32 || c == 127 || std::strchr(" \"*+,/:;<=>?[\\]|", c) != nullptr;
-}
+// Characters a name cannot hold: control codes, and the path separators
+// and the colon through which a name could reach outside the directory.
+bool refused_in_name(uint8_t c) { return c < 32 || c == '/' || c == '\\' || c == ':'; }
 
 }  // namespace
 
@@ -48,18 +46,16 @@ std::optional<std::string> dos_file_name(std::string_view typed) {
   if (s.empty() || s[0] == '.') return std::nullopt;
   // Every character counts, even those of the extension that are dropped:
   // nothing typed may point elsewhere.
-  if (std::count(s.begin(), s.end(), '.') > 1) return std::nullopt;
   for (const char c : s)
-    if (c != '.' && refused_in_name(static_cast<uint8_t>(c))) return std::nullopt;
+    if (refused_in_name(static_cast<uint8_t>(c))) return std::nullopt;
 
   std::string_view base, extension;
   if (const auto point = s.find('.'); point != std::string_view::npos) {
     base = s.substr(0, point);
-    extension = s.substr(point + 1);
+    extension = s.substr(point + 1);  // a second point is one of its characters
     if (base.size() > 8) return std::nullopt;
   } else {
     // Without a point, characters 9 to 11 are the extension.
-    if (s.size() > 11) return std::nullopt;
     base = s.substr(0, std::min<std::size_t>(s.size(), 8));
     extension = s.size() > 8 ? s.substr(8) : std::string_view{};
   }
@@ -67,6 +63,36 @@ std::optional<std::string> dos_file_name(std::string_view typed) {
   std::string name = upper(base);
   if (!extension.empty()) name += "." + upper(extension);
   return name;
+}
+
+namespace {
+
+// Calls `call` with the directory entry that `dos_name` stands for: the name
+// itself first (names are created in upper case, so it is nearly always
+// there and the directory need not be listed), then, only when that is
+// missing, the first entry equal to it but for case. -ENOENT when there is
+// none; `entry` receives the name of the entry the result is for.
+template <class Call>
+long on_dos_entry(Disk& disk, const std::string& dos_name, std::string* entry, Call call) {
+  long rc = call(dos_name);
+  if (rc != -ENOENT) {
+    if (entry != nullptr) *entry = dos_name;
+    return rc;
+  }
+  for (const std::string& name : disk.list()) {
+    if (name == dos_name || upper(name) != dos_name) continue;
+    if (entry != nullptr) *entry = name;
+    return call(name);
+  }
+  return -ENOENT;
+}
+
+}  // namespace
+
+int open_dos_file(Disk& disk, const std::string& dos_name, int flags, std::string* entry) {
+  return static_cast<int>(on_dos_entry(disk, dos_name, entry, [&](const std::string& name) {
+    return static_cast<long>(disk.open(name, flags));
+  }));
 }
 
 // One open file. It is its own print target when open for text output or
@@ -145,6 +171,9 @@ struct Files::OpenFile final : PrintTarget {
   int peek() {
     while (!ended) {
       if (ahead_pos == ahead.size()) {
+        // A file that never ends (a device) still ends the program on an
+        // end signal.
+        if (end_requested()) files.disk_failure(*this, -EINTR);
         ahead.resize(kReadChunk);
         const ssize_t got = files.disk_.read_at(fd, ahead.data(), ahead.size(), next_offset);
         if (got < 0) files.disk_failure(*this, got);
@@ -240,14 +269,6 @@ Files::OpenFile& Files::text_input(int number) {
   return file;
 }
 
-std::optional<std::string> Files::find_on_disk(const std::string& dos_name) {
-  const std::vector<std::string> entries = disk_.list();
-  if (std::find(entries.begin(), entries.end(), dos_name) != entries.end()) return dos_name;
-  for (const auto& entry : entries)
-    if (upper(entry) == dos_name) return entry;
-  return std::nullopt;
-}
-
 void Files::disk_failure(OpenFile& file, long rc, DiskOp op) {
   if (file.fd >= 0) {
     disk_.close(file.fd);
@@ -257,7 +278,7 @@ void Files::disk_failure(OpenFile& file, long rc, DiskOp op) {
     failed_.push_back(std::move(it->second));
     open_.erase(it);
   }
-  raise_error(disk_error(rc, op == DiskOp::kCreate));
+  raise_disk_failure(rc, op == DiskOp::kCreate);
 }
 
 void Files::open(std::string_view mode, int number, std::string_view name, int record_length) {
@@ -278,35 +299,39 @@ void Files::open(std::string_view mode, int number, std::string_view name, int r
   auto file = std::make_unique<OpenFile>(*this, number, letter);
   OpenFile& f = *file;
   f.dos = *dos;
-  const std::optional<std::string> existing = find_on_disk(*dos);
   const auto create = [&](int flags) {
     const int fd = disk_.open(*dos, flags | O_CREAT, 0644);
     if (fd < 0) disk_failure(f, fd, DiskOp::kCreate);
     f.fd = fd;
   };
+  // The existing file of that name: true when it was opened, false when
+  // there is none.
+  std::string entry;
   const auto open_existing = [&](int flags) {
-    const int fd = disk_.open(*existing, flags);
-    if (fd == -ENOENT && letter == 'I') raise_error(Error::kFileNotFound);
+    const int fd = open_dos_file(disk_, *dos, flags, &entry);
+    if (fd == -ENOENT) return false;
     if (fd < 0) disk_failure(f, fd);
     f.fd = fd;
+    return true;
   };
 
   switch (letter) {
     case 'I':
-      if (!existing) raise_error(Error::kFileNotFound);
-      open_existing(O_RDONLY);
+      if (!open_existing(O_RDONLY)) raise_error(Error::kFileNotFound);
       break;
     case 'O':
-      if (existing)
-        if (const int rc = disk_.remove(*existing); rc < 0 && rc != -ENOENT) disk_failure(f, rc);
+      if (const long rc = on_dos_entry(
+              disk_, *dos, nullptr,
+              [&](const std::string& name) { return static_cast<long>(disk_.remove(name)); });
+          rc < 0 && rc != -ENOENT)
+        disk_failure(f, rc);
       create(O_RDWR | O_TRUNC);
       break;
     case 'A':
-      if (!existing) {
+      if (!open_existing(O_RDWR)) {
         create(O_RDWR | O_TRUNC);
         break;
       }
-      open_existing(O_RDWR);
       {
         // Writing goes on at the end of the content, inside its block.
         open_[number] = std::move(file);  // so a read failure closes it
@@ -332,25 +357,24 @@ void Files::open(std::string_view mode, int number, std::string_view name, int r
         f.ahead_pos = 0;
         return;
       }
-    case 'R':
+    case 'R': {
       f.length = static_cast<std::size_t>(record_length);
       f.buffer.assign(f.length, '\0');
-      if (!existing) {
+      int fd = open_dos_file(disk_, *dos, O_RDWR, &entry);
+      if (fd == -ENOENT) {
         create(O_RDWR);
         break;
       }
-      {
-        // A record file on a read-only medium can still be read; the first
-        // write reports the write protection.
-        int fd = disk_.open(*existing, O_RDWR);
-        if (fd == -EROFS || fd == -EACCES || fd == -EPERM) {
-          fd = disk_.open(*existing, O_RDONLY);
-          f.read_only = fd >= 0;
-        }
-        if (fd < 0) disk_failure(f, fd);
-        f.fd = fd;
+      // A record file on a read-only medium can still be read; the first
+      // write reports the write protection.
+      if (fd == -EROFS || fd == -EACCES || fd == -EPERM) {
+        fd = disk_.open(entry, O_RDONLY);
+        f.read_only = fd >= 0;
       }
+      if (fd < 0) disk_failure(f, fd);
+      f.fd = fd;
       break;
+    }
   }
   open_[number] = std::move(file);
 }
@@ -391,7 +415,7 @@ PrintTarget& Files::output(int number) {
   return file;
 }
 
-std::string Files::line_read(int number) {
+std::string Files::line_read(int number, LineEnds ends) {
   OpenFile& f = text_input(number);
   if (f.peek() < 0) raise_error(Error::kInputPastEnd);
   std::string line;
@@ -400,6 +424,10 @@ std::string Files::line_read(int number) {
       // The line end, even right after the 255th character.
       f.take();
       if (f.peek() == 10) f.take();
+      break;
+    }
+    if (c == 10 && ends == LineEnds::kCarriageReturnOrLineFeed) {
+      f.take();
       break;
     }
     if (line.size() == kMaxChars) break;  // the rest comes with the next read

@@ -18,13 +18,28 @@ namespace console {
 class Disk;
 
 // The name a typed file name stands for in the contest directory, in upper
-// case ("hm20.dat" -> "HM20.DAT"); nullopt when it cannot be used (more than
-// 8 characters before the point, a point first, a character below 32, a path
-// separator, a blank, a wild card, a second point or another character a
-// DOS name cannot hold, anywhere in the typed text). A drive letter and
-// colon are accepted and dropped; characters after the third of the
-// extension are dropped.
+// case ("hm20.dat" -> "HM20.DAT"): up to 8 characters, then the point and
+// the first 3 characters after it ("HM1.8.DAT" -> "HM1.8.D"); without a
+// point, characters 9 to 11 are the extension. Characters after the third
+// of the extension are dropped. A drive letter and colon are accepted and
+// dropped. nullopt when the name cannot be used: nothing to name, more than
+// 8 characters before the point, a point first, a character below 32, or
+// anything that could reach outside the contest directory (a '/', a '\', a
+// colon other than a drive letter's), anywhere in the typed text. A blank,
+// a comma, a second point or any other character is a name like any other.
 std::optional<std::string> dos_file_name(std::string_view typed);
+
+// Opens the directory entry that the DOS name `dos_name` stands for,
+// whatever the case of the entry: the name itself first, and only when it
+// is missing the first entry equal to it but for case. Returns the
+// descriptor or -errno (-ENOENT when there is no such entry); `entry`, when
+// given, receives the entry's name.
+int open_dos_file(Disk& disk, const std::string& dos_name, int flags, std::string* entry = nullptr);
+
+// What ends a line for a line read: a carriage return (a line feed right
+// after it goes with it), or that and also a line feed on its own (text
+// saved by an editor that ends lines with LF alone).
+enum class LineEnds { kCarriageReturn, kCarriageReturnOrLineFeed };
 
 class Files {
  public:
@@ -51,7 +66,7 @@ class Files {
   PrintTarget& output(int number);
 
   // Text input.
-  std::string line_read(int number);
+  std::string line_read(int number, LineEnds ends = LineEnds::kCarriageReturn);
   std::string read_text(int number);
   float read_real(int number);
   int16_t read_integer(int number);  // "Overflow" outside -32768..32767
@@ -76,8 +91,6 @@ class Files {
   OpenFile& fields_of(int number);    // for field definition and assignment
   const OpenFile& fields_of(int number) const;
   OpenFile& text_input(int number);  // for line and value reads
-  // The directory entry that a DOS name stands for, whatever its case.
-  std::optional<std::string> find_on_disk(const std::string& dos_name);
   // A disk call failed with -errno `rc`: the file is closed (keeping what
   // was written before) and the matching run-time error raised.
   [[noreturn]] void disk_failure(OpenFile& file, long rc, DiskOp op = DiskOp::kOther);

@@ -129,27 +129,35 @@ TEST_F(FilesTest, FileOf128BytesWithoutEofByteReadsToItsPhysicalEnd) {
   EXPECT_EQ(failure([&] { files.line_read(1); }), "Input past end");
 }
 
+// Each case read with a carriage return as the line end, and with a line
+// feed on its own ending a line too (the log clean-up's source).
 TEST_F(FilesTest, LineReadRules) {
   struct Case {
     const char* name;
     std::string bytes;
     std::vector<std::string> lines;
+    std::vector<std::string> lines_with_lf_ends;
   };
   const std::vector<Case> cases = {
-      {"CR LF ends a line", "AB\r\nCD\r\n", {"AB", "CD"}},
-      {"CR alone ends a line", "AB\rCD\r", {"AB", "CD"}},
-      {"end of content ends the last line", "AB\r\nCD", {"AB", "CD"}},
-      {"empty lines", "\r\n\r\n", {"", ""}},
-      {"lone LF belongs to the line", "A\nB\r\n", {"A\nB"}},
-      {"CR right after a lone LF belongs too", "A\n\rB\r\n", {"A\n\rB"}},
-      {"zero bytes are dropped", std::string("A\0B\r\0\nC", 8), {"AB", "C"}},
+      {"CR LF ends a line", "AB\r\nCD\r\n", {"AB", "CD"}, {"AB", "CD"}},
+      {"CR alone ends a line", "AB\rCD\r", {"AB", "CD"}, {"AB", "CD"}},
+      {"end of content ends the last line", "AB\r\nCD", {"AB", "CD"}, {"AB", "CD"}},
+      {"empty lines", "\r\n\r\n", {"", ""}, {"", ""}},
+      {"lone LF belongs to the line", "A\nB\r\n", {"A\nB"}, {"A", "B"}},
+      {"CR right after a lone LF belongs too", "A\n\rB\r\n", {"A\n\rB"}, {"A", "", "B"}},
+      {"LF line ends", "AB\nCD\n\nE", {"AB\nCD\n\nE"}, {"AB", "CD", "", "E"}},
+      {"CR LF and LF mixed", "AB\r\nCD\nEF\r\n", {"AB", "CD\nEF"}, {"AB", "CD", "EF"}},
+      {"zero bytes are dropped", std::string("A\0B\r\0\nC", 8), {"AB", "C"}, {"AB", "C"}},
+      {"zero bytes between CR and LF", std::string("A\r\0\nB\n", 7), {"A", "B\n"}, {"A", "B"}},
       {"byte 26 ends the content",
        "AB\r\n\x1a"
        "CD\r\n",
+       {"AB"},
        {"AB"}},
       {"byte 26 inside a line",
        "AB\x1a"
        "CD\r\n",
+       {"AB"},
        {"AB"}},
   };
   int n = 0;
@@ -160,7 +168,20 @@ TEST_F(FilesTest, LineReadRules) {
     files.open("I", 1, name);
     EXPECT_EQ(all_lines(), c.lines);
     files.close(1);
+    files.open("I", 1, name);
+    std::vector<std::string> lines;
+    while (!files.end_test(1))
+      lines.push_back(files.line_read(1, LineEnds::kCarriageReturnOrLineFeed));
+    EXPECT_EQ(lines, c.lines_with_lf_ends);
+    files.close(1);
   }
+}
+
+TEST_F(FilesTest, LfEndedLineOf255CharactersIsOneLine) {
+  open_input(std::string(255, 'A') + "\nB\n");
+  EXPECT_EQ(files.line_read(1, LineEnds::kCarriageReturnOrLineFeed), std::string(255, 'A'));
+  EXPECT_EQ(files.line_read(1, LineEnds::kCarriageReturnOrLineFeed), "B");
+  EXPECT_TRUE(files.end_test(1));
 }
 
 TEST_F(FilesTest, EndOfContentStaysEndedForGood) {
@@ -587,9 +608,10 @@ TEST_F(FilesTest, CreateErrorsMapToTheirMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* mode : {"O", "A", "R"}) {
+    for (const std::string mode : {"O", "A", "R"}) {
       SCOPED_TRACE(mode);
-      disk.fail_open(1, c.error);
+      // A and R look for the file first; O removes it by name instead.
+      disk.fail_open(mode == "O" ? 1 : 2, c.error);
       EXPECT_EQ(failure([&] { files.open(mode, 1, "NEW.DAT"); }), c.message);
       EXPECT_FALSE(files.is_open(1));
     }

@@ -25,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "console/end_signal.h"
 #include "console/errors.h"
 #include "console/terminal/glyphs.h"
 
@@ -33,12 +34,6 @@ namespace {
 
 constexpr int kRows = Screen::kRows;
 constexpr int kCols = Screen::kCols;
-
-// Set by the SIGHUP, SIGTERM and SIGINT handler; the next key read ends the
-// program.
-volatile std::sig_atomic_t g_end_signal = 0;
-extern "C" void note_end_signal(int sig) { g_end_signal = sig; }
-constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT};
 
 // How long a key read waits before it looks at the signal flag again.
 constexpr int kPollMs = 200;
@@ -87,7 +82,6 @@ struct CursesTerminal::Impl {
   std::map<int, short> pairs;     // fg * 8 + bg -> colour pair
   int next_pair = 1;
   std::deque<Key> pending;  // keys read while waiting for a resize
-  struct sigaction old_actions[3] = {};
 
   void install_signals();
   void restore_signals();
@@ -104,17 +98,11 @@ struct CursesTerminal::Impl {
   Key escape_or_sequence();
 };
 
-void CursesTerminal::Impl::install_signals() {
-  struct sigaction sa = {};
-  sa.sa_handler = note_end_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no restart: a waiting read wakes up at once
-  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &sa, &old_actions[i]);
-}
+// SIGHUP, SIGTERM and SIGINT end the program at the next key read, or at
+// once when it waits for a file.
+void CursesTerminal::Impl::install_signals() { install_end_signal_handlers(); }
 
-void CursesTerminal::Impl::restore_signals() {
-  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &old_actions[i], nullptr);
-}
+void CursesTerminal::Impl::restore_signals() { restore_end_signal_handlers(); }
 
 // Ctrl-Home/End/Left/Right have no standard terminfo names; take the
 // extended ones when the description has them, and bind the xterm and rxvt
@@ -374,7 +362,6 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
   }
   std::setlocale(LC_ALL, "");
   impl_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  g_end_signal = 0;
   // Installed before curses starts, so curses leaves these signals to us.
   impl_->install_signals();
   impl_->term = newterm(nullptr, stdout, stdin);
@@ -429,7 +416,7 @@ void CursesTerminal::show(const Screen& screen) {
 Key CursesTerminal::next_key() {
   Impl& m = *impl_;
   for (;;) {
-    if (g_end_signal != 0 || !m.active) raise_normal_end();
+    if (end_requested() || !m.active) raise_normal_end();
     if (!m.pending.empty() && !m.too_small) {
       Key k = m.pending.front();
       m.pending.pop_front();

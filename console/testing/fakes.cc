@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,16 @@ void FaultyDisk::fail_read(int nth, int error) {
   fail_read_errno_ = error;
 }
 
+void FaultyDisk::signal_at_read(int nth, int signal) {
+  signal_read_at_ = reads_ + nth;
+  read_signal_ = signal;
+}
+
+void FaultyDisk::signal_at_write(int nth, int signal) {
+  signal_write_at_ = writes_ + nth;
+  write_signal_ = signal;
+}
+
 std::string FaultyDisk::name_of(int fd) const {
   for (const auto& [f, name] : fds_)
     if (f == fd) return name;
@@ -75,12 +86,14 @@ int FaultyDisk::open(const std::string& name, int flags, int mode) {
 ssize_t FaultyDisk::read_at(int fd, void* buf, std::size_t n, off_t offset) {
   ++reads_;
   calls_.push_back("read " + name_of(fd));
+  if (reads_ == signal_read_at_) std::raise(read_signal_);
   if (reads_ == fail_read_at_) return -fail_read_errno_;
   return inner_.read_at(fd, buf, n, offset);
 }
 
 bool FaultyDisk::write_fails() {
   ++writes_;
+  if (writes_ == signal_write_at_) std::raise(write_signal_);
   return fail_write_at_ > 0 &&
          (writes_ == fail_write_at_ || (fail_write_sticky_ && writes_ > fail_write_at_));
 }
@@ -98,6 +111,8 @@ ssize_t FaultyDisk::append(int fd, const void* buf, std::size_t n) {
 }
 
 off_t FaultyDisk::size(int fd) { return inner_.size(fd); }
+
+int FaultyDisk::status(int fd, FileStatus& status) { return inner_.status(fd, status); }
 
 int FaultyDisk::truncate(int fd, off_t length) {
   calls_.push_back("truncate " + name_of(fd));
@@ -129,6 +144,9 @@ int FaultyDisk::rename(const std::string& from, const std::string& to) {
   return inner_.rename(from, to);
 }
 
-std::vector<std::string> FaultyDisk::list() { return inner_.list(); }
+std::vector<std::string> FaultyDisk::list() {
+  calls_.push_back("list");
+  return inner_.list();
+}
 
 }  // namespace console::testing

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/disk.h"
+#include "console/end_signal.h"
 #include "console/printer.h"
 
 namespace console::testing {
@@ -43,10 +44,14 @@ class FaultyDisk : public Disk {
   void fail_sync(int nth, int error);
   // The n-th read_at from now on fails with `error`.
   void fail_read(int nth, int error);
+  // The n-th read_at, or write_at or append, from now on first raises
+  // `signal` in the process (an end signal arriving during file work).
+  void signal_at_read(int nth, int signal);
+  void signal_at_write(int nth, int signal);
   int writes() const { return writes_; }
   // Descriptors opened through this disk and not yet closed.
   int open_files() const { return static_cast<int>(fds_.size()); }
-  // One line per call: "open NAME", "write NAME", "sync NAME", ...
+  // One line per call: "open NAME", "write NAME", "sync NAME", "list", ...
   const std::vector<std::string>& calls() const { return calls_; }
 
   int open(const std::string& name, int flags, int mode = 0644) override;
@@ -54,6 +59,7 @@ class FaultyDisk : public Disk {
   ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) override;
   ssize_t append(int fd, const void* buf, std::size_t n) override;
   off_t size(int fd) override;
+  int status(int fd, FileStatus& status) override;
   int truncate(int fd, off_t length) override;
   int sync(int fd) override;
   int close(int fd) override;
@@ -71,8 +77,18 @@ class FaultyDisk : public Disk {
   int fail_open_at_ = 0, fail_open_errno_ = 0;
   int fail_sync_at_ = 0, fail_sync_errno_ = 0;
   int fail_read_at_ = 0, fail_read_errno_ = 0;
+  int signal_read_at_ = 0, signal_write_at_ = 0, read_signal_ = 0, write_signal_ = 0;
   std::vector<std::pair<int, std::string>> fds_;
   std::vector<std::string> calls_;
+};
+
+// The end-signal handlers installed for the life of a test, as the real
+// terminal installs them, so a test can raise SIGINT, SIGTERM or SIGHUP.
+struct EndSignalHandlers {
+  EndSignalHandlers() { install_end_signal_handlers(); }
+  ~EndSignalHandlers() { restore_end_signal_handlers(); }
+  EndSignalHandlers(const EndSignalHandlers&) = delete;
+  EndSignalHandlers& operator=(const EndSignalHandlers&) = delete;
 };
 
 // Keeps printed bytes in memory; can be set to fail with a status error.

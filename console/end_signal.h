@@ -1,0 +1,22 @@
+// The end signals: SIGINT, SIGTERM and SIGHUP end a program wherever it is.
+//
+// The handler only notes the request. It is installed without SA_RESTART,
+// so whatever waits when a signal comes (a key read, an open or a read of a
+// FIFO or a device) wakes with EINTR, sees the request and ends the program
+// with its normal end. Work that reads on without ever waiting (a file that
+// never ends) asks end_requested() between its reads. Writes are never cut
+// short by a request: a record or a block is written whole, and the request
+// is seen at the next open, read or key.
+#pragma once
+
+namespace console {
+
+// Installs the handler for the three signals and clears an earlier request.
+void install_end_signal_handlers();
+// Puts back the handlers that were there before, and clears the request.
+void restore_end_signal_handlers();
+// True once one of the three signals arrived since the handlers were
+// installed.
+bool end_requested();
+
+}  // namespace console
