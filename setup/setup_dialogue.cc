@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/disk.h"
+#include "console/file_copy.h"
 #include "setup/contest_file.h"
 
 namespace setup {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kBandLogRecordLength = 55;
 constexpr char kEndOfLogMarker[] = "\x19";  // code 25 in the status byte
+constexpr char kContestFileCopy[] = "HAMDES.BAK";
 
 // The answers kept past the dialogue: the description for the summary and
 // the bands for their band log files.
@@ -29,6 +31,7 @@ class SetupDialogue {
   explicit SetupDialogue(console::Console& c) : c_(c) {}
 
   void run() {
+    keep_contest_file_copy();
     // Opening HAMDES.DAT deletes an old one before any question is asked.
     contest::Writer writer(c_.files);
     c_.screen.clear();
@@ -134,10 +137,59 @@ class SetupDialogue {
     }
   }
 
+  // Setup run again in the directory of a contest would lose it: HAMDES.DAT
+  // is written over, and the marker in record 1 of a band log file hides
+  // its entries and overwrites the first. Copies are kept first: HAMDES.BAK
+  // of a contest file that the logger can start from (a file left by a
+  // setup run that was broken off is not one, so it never replaces the copy
+  // of the contest before it), HM<band>.BAK of a band log file that holds
+  // entries. An older copy is replaced only by a whole new one.
+  void keep_contest_file_copy() {
+    const std::string name(contest::kContestFileName);
+    const console::ExistingFile file(c_.disk, name);
+    if (!file.regular() || !contest_file_usable()) return;
+    console::keep_copy(c_.disk, file.fd(), kContestFileCopy);
+  }
+
+  bool contest_file_usable() {
+    try {
+      contest::read_whole(c_.files);
+      return true;
+    } catch (const console::ProgramEnd& end) {
+      if (end.kind != console::ProgramEnd::Kind::kError) throw;
+      c_.files.close_all();
+      return false;
+    }
+  }
+
+  void keep_band_log_copy(const std::string& band) {
+    const std::optional<std::string> log =
+        console::dos_file_name(contest::band_log_file_name(band));
+    if (!log) return;  // the open that follows reports the name
+    const console::ExistingFile file(c_.disk, *log);
+    if (!file.regular()) return;
+    // An entry in record 1: a status byte there that is not the marker.
+    char status = 0;
+    const ssize_t got = c_.disk.read_at(file.fd(), &status, 1, 0);
+    if (got < 0) console::raise_disk_failure(got);
+    if (got == 0 || status == kEndOfLogMarker[0]) return;
+    console::keep_copy(c_.disk, file.fd(), band_log_copy_name(band, *log));
+  }
+
+  // HM<band>.BAK by the same name rule as the band log file. For a band
+  // with two or more characters after a point in it (3.55) that names the
+  // band log file itself; its copy then ends in '$' instead.
+  static std::string band_log_copy_name(const std::string& band, const std::string& log) {
+    std::string name = console::dos_file_name("HM" + band + ".BAK").value_or(log);
+    if (name == log) name.back() = '$';
+    return name;
+  }
+
   // Record 1 becomes the end-of-log marker and 54 zero bytes; an existing
   // file keeps every other byte, so its old entries stay behind the marker.
   void create_band_log_file(const std::string& band) {
     constexpr int kFile = 1;
+    keep_band_log_copy(band);
     c_.files.open("R", kFile, contest::band_log_file_name(band), kBandLogRecordLength);
     c_.files.define_fields(kFile, {1, 54});
     c_.files.assign_field(kFile, 1, kEndOfLogMarker);
@@ -155,30 +207,14 @@ class SetupDialogue {
   // the logger reports the band's file as not found instead.
   void remove_if_empty(const std::string& name) {
     console::Disk& disk = c_.files.disk();
-    const std::string entry = directory_entry(disk, name);
-    if (entry.empty()) return;
-    const int fd = disk.open(entry, O_RDONLY);
+    const std::optional<std::string> dos = console::dos_file_name(name);
+    if (!dos) return;
+    std::string entry;
+    const int fd = console::open_dos_file(disk, *dos, O_RDONLY, &entry);
     if (fd < 0) return;
     const off_t size = disk.size(fd);
     disk.close(fd);
     if (size == 0) disk.remove(entry);
-  }
-
-  // The directory entry the file layer opened for `name`: its upper-case DOS
-  // name, or else an entry equal to it whatever its case; empty when none.
-  static std::string directory_entry(console::Disk& disk, const std::string& name) {
-    const std::optional<std::string> dos = console::dos_file_name(name);
-    if (!dos) return {};
-    const std::vector<std::string> entries = disk.list();
-    for (const std::string& e : entries)
-      if (e == *dos) return e;
-    for (const std::string& e : entries) {
-      std::string up = e;
-      for (char& c : up)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (up == *dos) return e;
-    }
-    return {};
   }
 
   void summary() {

@@ -479,6 +479,23 @@ TEST_F(SetupRun, UnusableBandEndsWithBadFileNumber) {
   }
 }
 
+// The fault this guards: bands typed as 1.8, 3.5 or 40 M ended the setup
+// with "Bad file number" after HAMDES.DAT was written, and every later band
+// had no file. A point, a blank or a comma is a name like any other; the
+// name takes the first three characters after the point as its extension.
+TEST_F(SetupRun, BandsWithAPointOrABlankGetTheirBandLogFiles) {
+  settings();
+  answer({"1.8", "3.5", "40 M", "\"2,4\"", "-1"});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(tc.dir.read("HAMDES.DAT"), text_file({"TEST CONTEST", " 1 ", " 5 ", "SECT", "NAME",
+                                                  "QTH", "1.8", "3.5", "40 M", "2,4"}));
+  for (const char* name : {"HM1.8.D", "HM3.5.D", "HM40 M.DAT", "HM2,4.DAT"})
+    EXPECT_EQ(tc.dir.read(name), kEmptyBandLog) << name;
+  EXPECT_EQ(files(),
+            (std::set<std::string>{"HAMDES.DAT", "HM1.8.D", "HM3.5.D", "HM40 M.DAT", "HM2,4.DAT"}));
+  EXPECT_EQ(row(16), pad(" and  4        bands."));
+}
+
 // A description of 255 characters makes a file of three blocks: the last
 // block's filler after the end-of-file byte repeats the block before it.
 TEST_F(SetupRun, LongFileTakesWholeBlocks) {

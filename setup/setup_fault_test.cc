@@ -95,6 +95,60 @@ TEST(SetupFaultSweep, EachFailureAtEachSync) {
   }
 }
 
+// Setup run again over a contest: at every failure, each file of the old
+// contest is still there whole, as itself or as its .BAK copy, and no
+// unfinished copy is left behind.
+const std::string kOldContest =
+    "OLD CONTEST\r\n 1 \r\n 1 \r\nSECT\r\n\r\n\r\n20\r\n\x1a" + std::string(128 - 41, '\0');
+const std::string kOldLog = " K2  AB     NNJ 599PH01-15-8514:02      N2OPR        \r\n\x19" +
+                            std::string(54, ' ') + std::string(18, '\0');
+
+void set_up_old_contest(TestConsole& t) {
+  t.dir.write("HAMDES.DAT", kOldContest);
+  t.dir.write("HM20.DAT", kOldLog);
+}
+
+void expect_old_contest_kept(TestConsole& t, const DiskFault& fault) {
+  EXPECT_EQ(setup::run_setup(t.console), 1);
+  EXPECT_TRUE(console::testing::shows_report(t.console.screen, fault.message))
+      << console::testing::screen_text(t.console.screen);
+  EXPECT_EQ(t.disk.open_files(), 0);
+  EXPECT_TRUE(t.dir.read("HAMDES.DAT") == kOldContest || t.dir.read("HAMDES.BAK") == kOldContest);
+  EXPECT_TRUE(t.dir.read("HM20.DAT") == kOldLog || t.dir.read("HM20.BAK") == kOldLog);
+  for (const char* name : {"HAMDES.BAK~", "HM20.BAK~"}) EXPECT_FALSE(t.dir.exists(name)) << name;
+}
+
+TEST(SetupFaultSweep, OldContestKeptAtEachFailure) {
+  TestConsole clean;
+  set_up_old_contest(clean);
+  answer(clean);
+  ASSERT_EQ(setup::run_setup(clean.console), 0);
+  ASSERT_EQ(clean.dir.read("HM20.BAK"), kOldLog);
+  int syncs = 0;
+  for (const auto& call : clean.disk.calls()) syncs += call.rfind("sync ", 0) == 0;
+  for (const DiskFault& fault : kDiskFaults) {
+    for (int nth = 1; nth <= clean.disk.writes(); ++nth) {
+      for (const bool sticky : {false, true}) {
+        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(nth) +
+                     (sticky ? " and every write after it" : ""));
+        TestConsole t;
+        set_up_old_contest(t);
+        answer(t);
+        t.disk.fail_write(nth, fault.error, sticky);
+        expect_old_contest_kept(t, fault);
+      }
+    }
+    for (int nth = 1; nth <= syncs; ++nth) {
+      SCOPED_TRACE(std::string(fault.name) + " at sync " + std::to_string(nth));
+      TestConsole t;
+      set_up_old_contest(t);
+      answer(t);
+      t.disk.fail_sync(nth, fault.error);
+      expect_old_contest_kept(t, fault);
+    }
+  }
+}
+
 }  // namespace
 
 // A band typed in lower case names the same upper-case file: when its

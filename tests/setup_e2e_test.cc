@@ -139,4 +139,39 @@ TEST(SetupSession, CtrlCAtTheExchangeCodePrompt) {
   for (auto r = prompt + 2; r != rows.end(); ++r) EXPECT_EQ(*r, "");
 }
 
+// The fault this guards: contest_setup started by mistake in a contest
+// directory and broken off with Ctrl-C at its first question left an empty
+// HAMDES.DAT, and the logger then stopped with "Input past end": the
+// contest was gone. Its copy HAMDES.BAK gets it back.
+TEST(SetupSession, CtrlCAtTheFirstQuestionKeepsTheContestInItsCopy) {
+  console::testing::TempDir dir;
+  const std::string contest =
+      std::string("FIELD DAY\r\n 1 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a") +
+      std::string(85, '\0');
+  const std::string log =
+      " K2  AB     NNJ 599PH01-15-8514:02                   \r\n\x19" + std::string(72, '\0');
+  dir.write("HAMDES.DAT", contest);
+  dir.write("HM20.DAT", log);
+  {
+    TmuxSession s("contest_setup", in_directory(dir.path()));
+    ASSERT_TRUE(s.wait_for("Please type a one line description of the contest:"));
+    s.press("C-c");
+    ASSERT_TRUE(s.wait_for("*Break*"));
+    expect_end(s, 1);
+  }
+  EXPECT_EQ(dir.read("HAMDES.DAT"), std::string("\x1a") + std::string(127, '\0'));
+  EXPECT_EQ(dir.read("HAMDES.BAK"), contest);
+  EXPECT_EQ(dir.read("HM20.DAT"), log);
+
+  // Copied back, the contest is there again: the logger loads its contact.
+  dir.write("HAMDES.DAT", dir.read("HAMDES.BAK"));
+  TmuxSession s("logger", in_directory(dir.path()));
+  ASSERT_TRUE(s.wait_for("ENTER NEW BAND:"));
+  s.type("20");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for("K2  AB      NNJ  599 PH 01-15-85 14:02"));
+  s.press("F8");
+  expect_end(s, 0);
+}
+
 }  // namespace
