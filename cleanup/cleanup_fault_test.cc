@@ -53,12 +53,13 @@ void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole
   const std::string after = t.dir.read("HM20.DAT");
   EXPECT_TRUE(after == kSource || after == whole.converted) << "part-written: " << after;
   EXPECT_FALSE(t.dir.exists("CLEANUP$.TMP"));
+  EXPECT_FALSE(t.dir.exists("CLEANUP$.TMP~"));
 }
 
 TEST(CleanupFaultSweep, EachFailureAtEachWrite) {
   const Whole whole = whole_run();
   ASSERT_NE(whole.converted, kSource);
-  ASSERT_GE(whole.writes, 5);  // the copy, four records, the marker
+  ASSERT_GE(whole.writes, 2);  // the copy of what the rewrite changes, the rewrite
   for (int nth = 1; nth <= whole.writes; ++nth) {
     for (const DiskFault& fault : kDiskFaults) {
       for (const bool sticky : {false, true}) {

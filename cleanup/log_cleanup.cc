@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/disk.h"
+#include "console/end_signal.h"
 #include "console/errors.h"
+#include "console/file_copy.h"
 #include "console/files.h"
 #include "console/keyboard.h"
 #include "logger/store/band_log.h"
@@ -24,6 +28,8 @@ using console::raise_error;
 constexpr int kFileNumber = 1;
 constexpr int kMaxLines = 2000;
 constexpr int kOperatorWidth = 13;  // field 10 before its carriage return and line feed
+constexpr off_t kBlock = 128;       // record files are written in whole blocks
+constexpr unsigned kWriteBits = 0222;
 
 std::string trim_blanks(std::string s) {
   const auto first = s.find_first_not_of(' ');
@@ -45,8 +51,26 @@ std::string chars(const std::string& line, std::size_t from, std::size_t to) {
   return line.substr(from - 1, to - from + 1);
 }
 
+// The source must be a file that can be rewritten: a FIFO or a device
+// ("Bad file mode": it cannot be a record file) would block the reading or
+// never end it, and a file the operator cannot write, or marked read-only
+// (no write permission at all, which holds even for the superuser), is
+// refused with "Disk Write Protect" before anything is read or written.
+void check_source(console::Disk& disk, const std::string& typed) {
+  const std::optional<std::string> dos = console::dos_file_name(typed);
+  if (!dos) raise_error(Error::kBadFileNumber);
+  const console::ExistingFile source(disk, *dos);
+  if (!source.exists()) raise_error(Error::kFileNotFound);
+  if (!source.regular()) raise_error(Error::kBadFileMode);
+  if ((source.permissions() & kWriteBits) == 0) raise_error(Error::kDiskWriteProtect);
+  const int fd = disk.open(source.entry(), O_RDWR | O_NONBLOCK);
+  if (fd < 0) console::raise_disk_failure(fd);
+  disk.close(fd);
+}
+
 // Source lines up to the first that starts with the end-of-log marker, at
-// most 2000; the file is closed before anything is written.
+// most 2000; the file is closed before anything is written. A line feed on
+// its own ends a line too: editors on this system end lines with it.
 std::vector<std::string> read_source_lines(console::Files& files, const std::string& name) {
   files.open("I", kFileNumber, name);
   std::vector<std::string> lines;
@@ -54,7 +78,7 @@ std::vector<std::string> read_source_lines(console::Files& files, const std::str
     lines.reserve(kMaxLines);
     while (static_cast<int>(lines.size()) < kMaxLines) {
       if (files.end_test(kFileNumber)) break;
-      std::string line = files.line_read(kFileNumber);
+      std::string line = files.line_read(kFileNumber, console::LineEnds::kCarriageReturnOrLineFeed);
       if (!line.empty() && static_cast<uint8_t>(line[0]) == logger::kEndOfLogMarker) break;
       lines.push_back(std::move(line));
     }
@@ -65,80 +89,28 @@ std::vector<std::string> read_source_lines(console::Files& files, const std::str
   return lines;
 }
 
-// The entry in the directory that the typed source name stands for: the
-// upper-case name itself, or else the first entry equal to it whatever its
-// case (the name the file layer found when it read the source).
-std::string on_disk_name(console::Disk& disk, const std::string& typed) {
-  const auto dos = console::dos_file_name(typed);
-  if (!dos) raise_error(Error::kBadFileNumber);
-  const auto entries = disk.list();
-  for (const auto& entry : entries)
-    if (entry == *dos) return entry;
-  for (const auto& entry : entries)
-    if (upper(entry) == *dos) return entry;
-  raise_error(Error::kFileNotFound);
-}
-
-// The temporary file the converted log is written to before the rename: a
-// DOS name the file layer accepts, never the name of the source itself.
+// The file kept beside the source while it is rewritten: a DOS name the
+// file layer accepts, never the name of the source itself.
 std::string temporary_name_for(const std::string& source_dos_name) {
   return source_dos_name == "CLEANUP$.TMP" ? "CLEANUP$.TM1" : "CLEANUP$.TMP";
 }
 
-// A temporary file left behind by a run that was cut off: removed, in any
-// case of its name, so it can neither be found in place of the new copy nor
-// lend it stale bytes.
+// A temporary file left behind by an earlier run: removed, in any case of
+// its name, so it cannot be taken for the copy of this run.
 void remove_stale(console::Disk& disk, const std::string& temp) {
   for (const auto& entry : disk.list())
     if (upper(entry) == temp) disk.remove(entry);
 }
 
-// The temporary file as a byte-for-byte copy of the source, on the disk.
-// It goes a piece at a time, so a source of any size copies.
-void copy_file(console::Disk& disk, const std::string& from, const std::string& to) {
-  const int in = disk.open(from, O_RDONLY);
-  if (in < 0) raise_error(console::disk_error(in));
-  const int out = disk.open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (out < 0) {
-    disk.close(in);
-    raise_error(console::disk_error(out, true));
-  }
-  const auto fail = [&](Error error) {
-    disk.close(in);
-    disk.close(out);
-    raise_error(error);
-  };
-  std::string bytes(64 * 1024, '\0');
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t got = disk.read_at(in, bytes.data(), bytes.size(), offset);
-    if (got < 0) fail(console::disk_error(got));
-    if (got == 0) break;
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(got)) {
-      const ssize_t put =
-          disk.write_at(out, bytes.data() + done, static_cast<std::size_t>(got) - done,
-                        offset + static_cast<off_t>(done));
-      if (put <= 0) fail(put < 0 ? console::disk_error(put) : Error::kDiskFull);
-      done += static_cast<std::size_t>(put);
-    }
-    offset += got;
-  }
-  disk.close(in);
-  if (const int rc = disk.sync(out); rc < 0) {
-    disk.close(out);
-    raise_error(console::disk_error(rc));
-  }
-  if (const int rc = disk.close(out); rc < 0) raise_error(console::disk_error(rc));
-}
-
 // Records 1 to n from the source lines, by character position, and the
-// end-of-log marker as record n + 1. Bytes behind the marker are left alone.
-void write_band_log(console::Files& files, const std::string& name,
-                    const std::vector<std::string>& lines) {
+// end-of-log marker as record n + 1, as the bytes they make one after the
+// other: laid out by the record fields of the file opened as a record file.
+std::string band_log_records(console::Files& files, const std::string& name,
+                             const std::vector<std::string>& lines) {
   files.open("R", kFileNumber, name, logger::kRecordLength);
   files.define_fields(kFileNumber, {logger::kFieldWidths.begin(), logger::kFieldWidths.end()});
-  int record = 1;
+  std::string records;
+  records.reserve((lines.size() + 1) * logger::kRecordLength);
   for (const auto& line : lines) {
     std::string operator_field = chars(line, 41, 53);
     operator_field.resize(kOperatorWidth, ' ');
@@ -152,37 +124,84 @@ void write_band_log(console::Files& files, const std::string& name,
     files.assign_field(kFileNumber, logger::kTimeField, chars(line, 30, 34));
     files.assign_field(kFileNumber, logger::kNinthField, chars(line, 35, 40));
     files.assign_field(kFileNumber, logger::kOperatorField, operator_field + "\r\n");
-    files.write_record(kFileNumber, record++);
+    records += files.record_buffer(kFileNumber);
   }
   files.assign_field(kFileNumber, logger::kStatusField,
                      std::string(1, static_cast<char>(logger::kEndOfLogMarker)));
   for (int field = logger::kPrefixField; field <= logger::kOperatorField; ++field)
     files.assign_field(kFileNumber, field, " ");
-  files.write_record(kFileNumber, record);
+  records += files.record_buffer(kFileNumber);
   files.close(kFileNumber);
+  return records;
 }
 
-// The rewrite: a copy of the source beside it, the records written over
-// the copy (each reaches the disk before the write returns), then the copy
-// renamed over the source. Until the rename the source is untouched; on any
-// failure the copy is removed and the failure reported.
+// The bytes of the file from its start, as many as the file has up to `n`.
+std::string read_start(console::Disk& disk, int fd, off_t n) {
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  const ssize_t got = disk.read_at(fd, bytes.data(), bytes.size(), 0);
+  if (got < 0) console::raise_disk_failure(got);
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+// Puts the file back as it was: its first bytes, and its length when the
+// rewrite made it longer. True when the file then reads as it was (also
+// when the disk took nothing of the rewrite in the first place).
+bool put_back(console::Disk& disk, int fd, const std::string& original, off_t old_size) {
+  disk.write_at(fd, original.data(), original.size(), 0);
+  if (disk.size(fd) > old_size) disk.truncate(fd, old_size);
+  disk.sync(fd);
+  return disk.size(fd) == old_size &&
+         read_start(disk, fd, static_cast<off_t>(original.size())) == original;
+}
+
+// The rewrite, in place, so the file keeps its permission bits and its
+// hard links, and a symbolic link stays a link with its target cleaned.
+// The bytes it changes (the records and the marker, with the rest of their
+// last block) are kept first, in memory and as a copy beside the file on
+// the disk, and then written in one go: the bytes that writing the records
+// one by one would leave, with zero bytes in the part of the last block
+// that the file did not have. A failure puts the old bytes back, so the
+// file is either as it was or wholly converted; only when the disk takes
+// no write at all any more can it stay part-written, and the copy then
+// stays too.
 void rewrite_as_band_log(console::Files& files, console::Disk& disk, const std::string& typed,
                          const std::vector<std::string>& lines) {
-  const std::string source = on_disk_name(disk, typed);
-  const std::string temp = temporary_name_for(upper(source));
+  const std::string dos = *console::dos_file_name(typed);
+  std::string entry;
+  const int fd = console::open_dos_file(disk, dos, O_RDWR, &entry);
+  if (fd < 0) console::raise_disk_failure(fd);
+  struct Closer {
+    console::Disk& disk;
+    int fd;
+    ~Closer() { disk.close(fd); }
+  } closer{disk, fd};
+
+  const off_t old_size = disk.size(fd);
+  if (old_size < 0) console::raise_disk_failure(old_size);
+  const off_t records_end = static_cast<off_t>(lines.size() + 1) * logger::kRecordLength;
+  const off_t changed = (records_end + kBlock - 1) / kBlock * kBlock;
+  const std::string original = read_start(disk, fd, std::min(old_size, changed));
+  std::string image = original;
+  image.resize(static_cast<std::size_t>(changed), '\0');
+  const std::string records = band_log_records(files, typed, lines);
+  image.replace(0, records.size(), records);
+
+  const std::string temp = temporary_name_for(upper(entry));
   remove_stale(disk, temp);
-  try {
-    copy_file(disk, source, temp);
-    write_band_log(files, temp, lines);
-    if (const int rc = disk.rename(temp, source); rc < 0) raise_error(console::disk_error(rc));
-  } catch (...) {
-    try {
-      files.close(kFileNumber);
-    } catch (...) {
-    }
+  console::keep_copy(disk, fd, temp, static_cast<off_t>(original.size()));
+  // The last moment an end signal stops the program with nothing changed.
+  if (console::end_requested()) {
     disk.remove(temp);
-    throw;
+    console::raise_normal_end();
   }
+  ssize_t rc = disk.write_at(fd, image.data(), image.size(), 0);
+  if (rc >= 0) rc = disk.sync(fd);
+  if (rc < 0) {
+    if (put_back(disk, fd, original, old_size)) disk.remove(temp);
+    console::raise_disk_failure(rc);
+  }
+  disk.remove(temp);
 }
 
 }  // namespace
@@ -192,6 +211,7 @@ void clean_up_log(console::Console& con) {
   con.print().text(" ").end();
   const std::string name =
       trim_blanks(console::input_text(con.keyboard, con.screen, "ENTER SOURCE FILE NAME: "));
+  check_source(con.disk, name);
   const std::vector<std::string> lines = read_source_lines(con.files, name);
   rewrite_as_band_log(con.files, con.disk, name, lines);
   con.print().text("FILE " + name + " HAS BEEN CLEANED, IT IS NOW A STANDARD HAM FILE.").end();

@@ -2,9 +2,10 @@
 // records (a band log file changed with a text editor) back into a standard
 // band log file of 55-byte records with a fresh end-of-log marker.
 //
-// The converted file is built beside the source under a temporary name and
-// renamed over it only when every record is on the disk, so a full disk or a
-// write error leaves the operator's file exactly as it was.
+// The file is rewritten in place: it keeps its permission bits and hard
+// links, and a symbolic link keeps pointing at the file it cleans. What the
+// rewrite changes is kept first, so a full disk, a write error or an end
+// signal half way leaves the operator's file exactly as it was.
 #pragma once
 
 namespace console {

@@ -43,6 +43,15 @@ std::string text_file(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The names in the directory, sorted.
+std::vector<std::string> names_in(const TestConsole& t) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(t.dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The program with its end, as the terminal runs it.
 int run_program(TestConsole& t) { return run_cleanup(t.console); }
 
@@ -54,13 +63,7 @@ class LogCleanupTest : public ::testing::Test {
     return run_program(tc);
   }
   std::string row(int r) const { return tc.console.screen.row_text(r); }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(tc.dir.path()))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> entries() const { return names_in(tc); }
   bool wrote_anything() const {
     for (const auto& c : tc.disk.calls())
       if (c.rfind("write", 0) == 0 || c.rfind("rename", 0) == 0 || c.rfind("remove", 0) == 0)
@@ -258,20 +261,19 @@ TEST_F(LogCleanupTest, NameOutsideTheDirectoryIsRefused) {
 }
 
 // The fault this guards: a rewrite in place that fails half way leaves only
-// part of the log and maybe no marker. Every failure before the rename must
-// leave the source byte for byte as it was, and no temporary file behind.
+// part of the log and maybe no marker. Every failure must leave the source
+// byte for byte as it was, and no temporary file behind.
 TEST_F(LogCleanupTest, FailedRewriteLeavesTheSourceUnchanged) {
   const std::string source = kEntry1 + kEntry2 + text_file({" ED", " EE"}) + "\x1a";
-  // Writes of a clean run: the copy, then the record writes.
-  int clean_writes = 0;
+  // Writes and syncs of a clean run: the copy of the part the rewrite
+  // changes, then the rewrite.
   {
     TestConsole t;
     t.dir.write("HM20.DAT", source);
     t.keys.type("HM20.DAT\r");
     ASSERT_EQ(run_program(t), 0);
-    clean_writes = t.disk.writes();
+    ASSERT_EQ(t.disk.writes(), 2);
   }
-  ASSERT_GE(clean_writes, 3);
   struct Case {
     const char* name;
     int nth;
@@ -281,26 +283,29 @@ TEST_F(LogCleanupTest, FailedRewriteLeavesTheSourceUnchanged) {
   };
   const std::vector<Case> cases = {
       {"disk full on the copy", 1, ENOSPC, false, "Disk full"},
-      {"disk full on the first record", 2, ENOSPC, false, "Disk full"},
-      {"disk full on the marker", clean_writes, ENOSPC, false, "Disk full"},
+      {"disk full on the rewrite", 2, ENOSPC, false, "Disk full"},
       {"write-protected", 2, EROFS, false, "Disk Write Protect"},
-      {"media error", 3, EIO, false, "Disk Media Error"},
+      {"media error", 2, EIO, false, "Disk Media Error"},
       {"sync of the copy fails", 1, EIO, true, "Disk Media Error"},
+      {"sync of the rewrite fails", 2, EIO, true, "Disk Media Error"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestConsole t;
-    t.dir.write("HM20.DAT", source);
-    if (c.sync)
-      t.disk.fail_sync(c.nth, c.error);
-    else
-      t.disk.fail_write(c.nth, c.error, true);
-    t.keys.type("HM20.DAT\r");
-    EXPECT_EQ(run_program(t), 1);
-    EXPECT_EQ(t.console.screen.row_text(5).substr(0, c.message.size() + 12),
-              c.message + " at address ");
-    EXPECT_EQ(t.dir.read("HM20.DAT"), source);
-    EXPECT_FALSE(t.dir.exists("CLEANUP$.TMP"));
+    for (const bool sticky : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sticky ? ", and every write after it" : ""));
+      TestConsole t;
+      t.dir.write("HM20.DAT", source);
+      if (c.sync)
+        t.disk.fail_sync(c.nth, c.error);
+      else
+        t.disk.fail_write(c.nth, c.error, sticky);
+      t.keys.type("HM20.DAT\r");
+      EXPECT_EQ(run_program(t), 1);
+      EXPECT_EQ(t.console.screen.row_text(5).substr(0, c.message.size() + 12),
+                c.message + " at address ");
+      EXPECT_EQ(t.dir.read("HM20.DAT"), source);
+      EXPECT_EQ(names_in(t), std::vector<std::string>{"HM20.DAT"});
+      EXPECT_EQ(t.disk.open_files(), 0);
+    }
   }
 }
 

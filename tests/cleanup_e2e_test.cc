@@ -87,10 +87,30 @@ TEST(CleanupSession, TextEditedBandLogBecomesStandardRecords) {
   dir.write("HM20.DAT", kEdited);
   clean_up(dir);
   EXPECT_EQ(dir.read("HM20.DAT"), kCleaned);
-  // Only the source is left: the temporary copy was renamed over it.
+  // Only the source is left: the copy kept while it was rewritten is gone.
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// The fault this guards: an edited band log saved with LF line ends (as
+// editors here save it) was garbled and reported as cleaned, and the
+// rename that replaced the file turned a symbolic link into a regular file
+// and a mode of 0600 into 0644. The same edit with LF ends, reached through
+// a link, cleans to the same bytes in the file the link points at.
+TEST(CleanupSession, LfEditedLogThroughALinkKeepsTheLinkAndTheMode) {
+  console::testing::TempDir dir;
+  std::string lf = kEdited;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+  std::filesystem::create_directory(dir.file("edits"));
+  dir.write("edits/hm20.txt", lf);
+  std::filesystem::permissions(dir.file("edits/hm20.txt"), std::filesystem::perms(0600));
+  std::filesystem::create_symlink("edits/hm20.txt", dir.file("HM20.DAT"));
+  clean_up(dir);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("HM20.DAT")));
+  EXPECT_EQ(dir.read("edits/hm20.txt"), kCleaned);
+  EXPECT_EQ(std::filesystem::status(dir.file("edits/hm20.txt")).permissions(),
+            std::filesystem::perms(0600));
 }
 
 TEST(CleanupSession, MissingFileReportsAndWritesNothing) {
