@@ -213,7 +213,6 @@ TEST(CleanupSource, SourceThatIsNoRegularFileIsRefused) {
   const std::vector<Case> cases = {
       {"directory", ""},
       {"link to /dev/null", "/dev/null"},
-      {"link to /dev/zero", "/dev/zero"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

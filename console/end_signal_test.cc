@@ -56,11 +56,15 @@ class SignalsToThisThread {
             std::this_thread::sleep_for(20ms);
             if (!done_) pthread_kill(target_, signal);
           }
-          if (done_) return;
-          const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-          if (fd >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(fd, "LATE\r\n", 6);
-            ::close(fd);
+          // A writer can open only while the reader waits in its open.
+          for (int tries = 0; tries < 300 && !done_; ++tries) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+              [[maybe_unused]] const ssize_t n = ::write(fd, "LATE\r\n", 6);
+              ::close(fd);
+              return;
+            }
+            std::this_thread::sleep_for(10ms);
           }
         }) {}
   ~SignalsToThisThread() {
@@ -127,6 +131,7 @@ TEST(EndSignal, EndsAReadThatNeverEnds) {
   Files files(disk);
   EndSignalHandlers handlers;
   disk.signal_at_read(1000, SIGHUP);
+  disk.fail_read(5000, EIO);  // so that a read that goes on fails the test
   files.open("I", 1, "HAMDES.DAT");
   EXPECT_EQ(outcome([&] { files.line_read(1); }), "normal end");
   EXPECT_FALSE(files.is_open(1));
