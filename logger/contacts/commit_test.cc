@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "console/errors.h"
 #include "logger/logger.h"
@@ -191,6 +192,41 @@ TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
   EXPECT_EQ(f.lg.contact.prefix, "W1  ");
   EXPECT_EQ(f.lg.contact.exchange, "CT  ");
   EXPECT_FALSE(f.tc.console.files.is_open(1));
+}
+
+// Regression: a band log file that had lost its end-of-log marker (an
+// empty file, three records and nothing after them) loaded as 2000 entries,
+// so rows 4 to 14 showed entries up to 2000 and the first contact was
+// refused with LOG FULL. The first contact now follows the records the
+// file holds, with the marker after it.
+TEST(Commit, FirstContactOnABandLogWithoutMarker) {
+  const Rec w1aw{.prefix = "W1", .suffix = "AW"}, n2aa{.prefix = "N2", .suffix = "AA"},
+      k3zz{.prefix = "K3", .suffix = "ZZ"};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> after;  // the records of the file after the contact
+  } cases[] = {
+      {"empty file", "", {kK2ab.bytes(), kK2ab.marker().bytes()}},
+      {"three records",
+       w1aw.bytes() + n2aa.bytes() + k3zz.bytes(),
+       {w1aw.bytes(), n2aa.bytes(), k3zz.bytes(), kK2ab.bytes(), kK2ab.marker().bytes()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BandFixture f;
+    f.tc.dir.write("HM20.DAT", c.bytes);
+    f.tc.keys.type("20\r");
+    start_up(f.lg);
+    const int loaded = static_cast<int>(c.after.size()) - 2;
+    EXPECT_EQ(f.lg.log.last(), loaded);
+    f.keys("K2AB 599 NNJ\r");
+    EXPECT_EQ(f.band(), band_file_bytes(c.after));
+    EXPECT_EQ(f.lg.log.last(), loaded + 1);
+    EXPECT_EQ(f.row(14), row80(" " + std::to_string(loaded + 1) + kK2ab.line()));
+    for (int r = 4; r < 14 - loaded; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
+    EXPECT_EQ(f.text_at(18, 1, 40), " NO MATCH  NO MATCH   NO MATCH          ");
+  }
 }
 
 TEST(RecentEntries, ElevenNewestOnRowsFourToFourteen) {
