@@ -67,8 +67,11 @@ void commit(Logger& lg) {
 
   CurrentContact& c = lg.contact;
   if (lg.settings.exchange_code == contest::kWpxPrefixes) c.exchange = c.prefix;
-  const std::string date = con.date_text();  // MM-DD-YYYY
-  if (!lg.manual_time) c.time = con.time_text().substr(0, 5);
+  // Date and time from one reading of the clock, so a contact in the last
+  // half second of a day is stamped 00:00 of the next one.
+  const console::DateAndTime now = con.date_and_time();
+  const std::string& date = now.date;  // MM-DD-YYYY
+  if (!lg.manual_time) c.time = now.time.substr(0, 5);
   const int n = lg.log.last() + 1;
 
   files.assign_field(f, kPrefixField, c.prefix);

@@ -49,6 +49,42 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   EXPECT_EQ(f.attributes_at(18, 1, 40), attrs(kBlinkingNormalVideo, 40));
 }
 
+// Regression: at midnight the commit took the date and the time from two
+// readings of the clock, and the rounding of the time to the second carried
+// past 23:59:59 without moving the date: a contact at 23:59:59.7 was stored
+// with that day's date and the time 00:00, 24 hours early. Both now come
+// from one reading, and the carry moves the date.
+TEST(Commit, ContactInTheLastHalfSecondOfADay) {
+  struct Case {
+    const char* name;
+    std::vector<console::DateTime> readings;  // the first, then later ones
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {"23:59:59.70", {{1985, 1, 15, 23, 59, 59, 70}}, "01-16-85", "00:00"},
+      {"23:59:59.49", {{1985, 1, 15, 23, 59, 59, 49}}, "01-15-85", "23:59"},
+      {"new year", {{1985, 12, 31, 23, 59, 59, 50}}, "01-01-86", "00:00"},
+      {"leap day", {{1988, 2, 28, 23, 59, 59, 99}}, "02-29-88", "00:00"},
+      // Midnight passes between two readings: the stamp is the first one.
+      {"midnight between readings",
+       {{1985, 1, 15, 23, 59, 59, 40}, {1985, 1, 16, 0, 0, 0, 40}},
+       "01-15-85",
+       "23:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BandFixture f;
+    f.tc.clock.set(c.readings[0]);
+    for (std::size_t i = 1; i < c.readings.size(); ++i) f.tc.clock.then(c.readings[i]);
+    f.keys("K2AB 599 NNJ\r");
+    Rec logged = kK2ab;
+    logged.date = c.date;
+    logged.time = c.time;
+    EXPECT_EQ(f.band(), band_file_bytes({logged.bytes(), logged.marker().bytes()}));
+    EXPECT_EQ(f.row(14), row80(" 1" + logged.line()));
+  }
+}
+
 TEST(Commit, RecordsBeyondTheNewMarkerAreUntouched) {
   // Entry 1, the marker in record 2 and two old records behind it, as a
   // delete leaves them.
