@@ -19,9 +19,12 @@ namespace {
 // never collide with the band log file.
 constexpr int kIdentityFileNumber = 2;
 
-// Shown on the message row when the band already holds 2000 entries; as
-// wide as the longest message it may stand over.
-constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, CONTACT NOT LOGGED ";
+// Shown on the message row when the band already holds 2000 entries. It
+// fills the 40 columns that the message row's messages cover and clear, so
+// it hides the dupe warning or no-match line before it, and the next
+// message hides all of it.
+constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, NOT LOGGED      ";
+static_assert(kLogFullMessage.size() == 40);
 
 std::string operator_field(const std::string& call) {
   std::string field = call.substr(0, 13);

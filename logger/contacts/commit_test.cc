@@ -224,7 +224,7 @@ TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
   f.keys("W1AW 599 CT\r");
   EXPECT_EQ(f.band(), "full band");
   EXPECT_EQ(f.lg.log.last(), 2000);
-  EXPECT_EQ(f.row(18), row80("LOG FULL: 2000 ENTRIES, CONTACT NOT LOGGED"));
+  EXPECT_EQ(f.row(18), row80("LOG FULL: 2000 ENTRIES, NOT LOGGED"));
   EXPECT_EQ(f.lg.contact.prefix, "W1  ");
   EXPECT_EQ(f.lg.contact.exchange, "CT  ");
   EXPECT_FALSE(f.tc.console.files.is_open(1));
@@ -263,6 +263,26 @@ TEST(Commit, FirstContactOnABandLogWithoutMarker) {
     for (int r = 4; r < 14 - loaded; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
     EXPECT_EQ(f.text_at(18, 1, 40), " NO MATCH  NO MATCH   NO MATCH          ");
   }
+}
+
+// Regression: the LOG FULL message was 43 columns on the message row,
+// whose other messages cover and clear 40, so its tail stayed behind them
+// ("ENTER YOUR CALL-SIGN:                   ED" after ESC O). It now fills
+// exactly the 40 columns, over the dupe warning shown for the call.
+TEST(Commit, LogFullMessageFitsTheFortyColumnsOfTheMessageRow) {
+  BandFixture f;
+  for (int n = 1; n <= 2000; ++n) f.add_entry("K2", "AB");
+  f.tc.dir.write("HM20.DAT", "full band");
+  f.keys("K2AB\r");
+  const std::string full = "LOG FULL: 2000 ENTRIES, NOT LOGGED      ";
+  EXPECT_EQ(f.row(18), row80(full));
+  EXPECT_EQ(f.attributes_at(18, 1, 40), attrs(kNormalVideo, 40));
+  f.keys("\x1bO");
+  EXPECT_EQ(f.row(18), row80("ENTER YOUR CALL-SIGN: "));
+
+  f.keys("K2AB\r\x1bON2XYZ ");
+  EXPECT_EQ(f.row(18), row80("NEW OPERATOR: N2XYZ"));
+  EXPECT_EQ(f.band(), "full band");
 }
 
 TEST(RecentEntries, ElevenNewestOnRowsFourToFourteen) {
