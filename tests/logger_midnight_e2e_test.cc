@@ -9,19 +9,12 @@
 #include <string>
 
 #include "console/testing/fakes.h"
+#include "tests/band_log_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
+using e2e::blocks;
 
 TEST(LoggerMidnight, ContactInTheLastHalfSecondOfADayIsStampedWithTheNextDay) {
   console::testing::TempDir dir;
@@ -43,12 +36,8 @@ TEST(LoggerMidnight, ContactInTheLastHalfSecondOfADayIsStampedWithTheNextDay) {
   ASSERT_TRUE(s.wait_for_exit());
   EXPECT_EQ(s.exit_status(), 0);
 
-  const std::string entry = " " + pad("K2", 4) + pad("AB", 7) + pad("NNJ", 4) + "599" + "PH" +
-                            "01-16-85" + "00:00" + std::string(6, ' ') + std::string(13, ' ') +
-                            "\r\n";
-  std::string marker = entry;
-  marker[0] = '\x19';
-  EXPECT_EQ(dir.read("HM20.DAT"), blocks(entry + marker));
+  const std::string entry = e2e::band_log_record("K2", "AB", "NNJ", "01-16-85", "00:00");
+  EXPECT_EQ(dir.read("HM20.DAT"), blocks(entry + e2e::marker_of(entry)));
   // The header's time and date, each at the start of a print zone.
   const std::string printed = dir.read("LPT1.TXT");
   EXPECT_NE(printed.find("\r\n00:00:00      01-16-1985\r\n"), std::string::npos) << printed;
