@@ -31,6 +31,14 @@ class Disk {
   // Names of the entries of the directory (for finding a file whatever the
   // case of its name).
   virtual std::vector<std::string> list() = 0;
+
+  // Band locks. Takes an exclusive advisory lock on the lock file `name`
+  // (created empty when missing, never written) and returns the descriptor
+  // that holds it; close() releases it, and so does the end of the process,
+  // a crash included. -EWOULDBLOCK when another holder has the lock; another
+  // -errno when the lock cannot be had at all (the file cannot be created,
+  // the file system keeps no locks). A disk without locks gives -ENOLCK.
+  virtual int lock(const std::string& name);
 };
 
 // The run-time error for a disk call that returned -errno. With `creating`
@@ -57,6 +65,10 @@ class PosixDisk : public Disk {
   int remove(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() override;
+  // An fcntl lock on the whole file: one per open file description where
+  // the kernel has them (so two holders in one process exclude each other
+  // too), the classic per-process one otherwise. Both work over NFS.
+  int lock(const std::string& name) override;
 
  private:
   int dir_fd_;

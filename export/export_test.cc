@@ -329,25 +329,31 @@ TEST(ContestFiles, MissingOrUnfinishedContestFile) {
 }
 
 TEST(ContestFiles, BandLogFileReadOnDiskIsLeftAsItWas) {
-  // A file without its marker reads on to record 2000 like the logger's
+  // A file without its marker ends where its bytes end, like the logger's
   // load; the bytes on disk stay as they are (run() compares them).
   ContestDir dir(1, {"20"});
   dir.log("20", {"K2AA", "599", "NNJ", "PH", at(1985, 1, 15, 14, 0)});
   std::string bytes = dir.tc.dir.read("HM20.DAT");
   bytes[55] = ' ';  // the marker gone: entry 2 is a copy of entry 1
   dir.tc.dir.write("HM20.DAT", bytes.substr(0, 110));
-  const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
-  EXPECT_EQ(run.status, 1);
+  auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 A NNJ K2AA 599 NNJ\r\n"
-                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 A NNJ K2AA 599 NNJ\r\n"),
+                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 A NNJ K2AA 599 NNJ\r\nEND-OF-LOG:"),
             std::string::npos)
       << run.out;
-  // Records 3 to 2000 are zero bytes past the end: reported, the first 20
-  // by number and the rest counted.
+  EXPECT_EQ(run.err.find("entry"), std::string::npos) << run.err;
+
+  // Zero bytes inside the file are records all the same: 22 of them after
+  // the two entries are entries with unreadable dates, reported, the first
+  // 20 by number and the rest counted.
+  dir.tc.dir.write("HM20.DAT", bytes.substr(0, 110) + std::string(22 * 55, '\0'));
+  run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
+  EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("entry 3: date"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("entry 22: date"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("entry 23: date"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("log_export: 1978 more entries skipped\n"), std::string::npos);
+  EXPECT_NE(run.err.find("log_export: 2 more entries skipped\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace console::testing {
 
@@ -130,5 +131,13 @@ int FaultyDisk::rename(const std::string& from, const std::string& to) {
 }
 
 std::vector<std::string> FaultyDisk::list() { return inner_.list(); }
+
+int FaultyDisk::lock(const std::string& name) {
+  calls_.push_back("lock " + name);
+  if (fail_lock_errno_ != 0) return -std::exchange(fail_lock_errno_, 0);
+  const int fd = inner_.lock(name);
+  if (fd >= 0) fds_.emplace_back(fd, name);
+  return fd;
+}
 
 }  // namespace console::testing

@@ -43,6 +43,8 @@ class FaultyDisk : public Disk {
   void fail_sync(int nth, int error);
   // The n-th read_at from now on fails with `error`.
   void fail_read(int nth, int error);
+  // The next lock fails with `error` (EROFS, ENOLCK, ...).
+  void fail_lock(int error) { fail_lock_errno_ = error; }
   int writes() const { return writes_; }
   // Descriptors opened through this disk and not yet closed.
   int open_files() const { return static_cast<int>(fds_.size()); }
@@ -60,6 +62,7 @@ class FaultyDisk : public Disk {
   int remove(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() override;
+  int lock(const std::string& name) override;
 
  private:
   std::string name_of(int fd) const;
@@ -71,6 +74,7 @@ class FaultyDisk : public Disk {
   int fail_open_at_ = 0, fail_open_errno_ = 0;
   int fail_sync_at_ = 0, fail_sync_errno_ = 0;
   int fail_read_at_ = 0, fail_read_errno_ = 0;
+  int fail_lock_errno_ = 0;
   std::vector<std::pair<int, std::string>> fds_;
   std::vector<std::string> calls_;
 };
