@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build make libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev tmux faketime clang libclang-rt-14-dev)
+          libncurses-dev tmux faketime clang libclang-rt-14-dev
+          hamradio-files)
 
 missing=()
 for p in "${packages[@]}"; do
