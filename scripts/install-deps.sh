@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build make libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev tmux faketime clang libclang-rt-14-dev
-          pkg-config libhamlib-dev libhamlib-utils)
+          pkg-config libhamlib-dev libhamlib-utils hamradio-files)
 
 missing=()
 for p in "${packages[@]}"; do
