@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "console/errors.h"
 #include "console/layout.h"
 #include "console/testing/fakes.h"
+#include "console/testing/pipe_reader.h"
 
 namespace console {
 namespace {
@@ -220,88 +219,6 @@ TEST_F(SpoolTest, PrintoutAfterLpt1WasRemovedIsNotLost) {
   EXPECT_EQ(dir.read("LPT1.TXT"), "SECOND\r\n");
 }
 
-// Reads a named pipe as a print spooler does: opens it, reads one printout
-// up to end-of-file, and again for the next, `printouts` times (or closes
-// the pipe once it has read `hang_up_after`).
-class PipeReader {
- public:
-  PipeReader(std::string path, int printouts, std::string hang_up_after = "")
-      : path_(std::move(path)), hang_up_after_(std::move(hang_up_after)) {
-    thread_ = std::thread([this, printouts] { read_printouts(printouts); });
-  }
-  ~PipeReader() {
-    // A reader still waiting in open() is let go by a writer that comes
-    // and goes at once.
-    while (!done()) {
-      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    thread_.join();
-  }
-
-  // Waits (10 s at most) until the printout being read holds `bytes`.
-  bool wait_for(const std::string& bytes) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-      return current_.find(bytes) != std::string::npos || done_;
-    }) && current_.find(bytes) != std::string::npos;
-  }
-  // Waits (10 s at most) until the reader has read `n` whole printouts.
-  bool wait_for_printouts(std::size_t n) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-      return printouts_.size() >= n || done_;
-    }) && printouts_.size() >= n;
-  }
-  // Waits (10 s at most) until the reader has ended.
-  bool wait_until_done() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return done_; });
-  }
-  std::vector<std::string> printouts() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return printouts_;
-  }
-
- private:
-  bool done() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return done_;
-  }
-  void read_printouts(int count) {
-    for (int i = 0; i < count; ++i) {
-      const int fd = ::open(path_.c_str(), O_RDONLY);
-      if (fd < 0) break;
-      char buf[512];
-      ssize_t n;
-      while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        current_.append(buf, static_cast<std::size_t>(n));
-        changed_.notify_all();
-        if (!hang_up_after_.empty() && current_.find(hang_up_after_) != std::string::npos) break;
-      }
-      ::close(fd);
-      std::lock_guard<std::mutex> lock(mutex_);
-      printouts_.push_back(current_);
-      current_.clear();
-      changed_.notify_all();
-      if (!hang_up_after_.empty()) break;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_ = true;
-    changed_.notify_all();
-  }
-
-  std::string path_, hang_up_after_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string current_;
-  std::vector<std::string> printouts_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
 class PrinterPipeTest : public SpoolTest {
  protected:
   void SetUp() override { ASSERT_EQ(::mkfifo(dir.file("LPT1.TXT").c_str(), 0600), 0); }
@@ -312,7 +229,7 @@ class PrinterPipeTest : public SpoolTest {
 };
 
 TEST_F(PrinterPipeTest, SpoolerGetsEachPrintoutAsItIsPrintedEndedByEndOfFile) {
-  PipeReader spooler(dir.file("LPT1.TXT"), 2);
+  testing::PipeReader spooler(dir.file("LPT1.TXT"), 2);
   {
     SpoolPrinterPort port(posix);
     Printer printer(port);
@@ -341,7 +258,7 @@ TEST_F(PrinterPipeTest, PipeThatNobodyReadsIsADeviceTimeout) {
 }
 
 TEST_F(PrinterPipeTest, PrinterWaitsForASpoolerThatComesLate) {
-  std::optional<PipeReader> spooler;
+  std::optional<testing::PipeReader> spooler;
   std::thread late([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     spooler.emplace(dir.file("LPT1.TXT"), 1);
@@ -361,7 +278,7 @@ TEST_F(PrinterPipeTest, PrinterWaitsForASpoolerThatComesLate) {
 // next write raise SIGPIPE, which ended the program at once, without its
 // report and with the terminal left in curses' state.
 TEST_F(PrinterPipeTest, SpoolerThatGoesAwayIsADeviceTimeoutNotASignal) {
-  PipeReader spooler(dir.file("LPT1.TXT"), 1, "FIRST\r\n");
+  testing::PipeReader spooler(dir.file("LPT1.TXT"), 1, "FIRST\r\n");
   SpoolPrinterPort port(posix);
   Printer printer(port);
   Print(printer).text("FIRST").end();
