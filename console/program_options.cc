@@ -126,6 +126,7 @@ int read_options(int argc, char* argv[], const ProgramDescription& program) {
     if (result == kHelpCode || result == kVersionCode) return result;
     const ProgramOption& o =
         program.options[static_cast<std::size_t>(option_with_code(program, result))];
+    if (!o.take) continue;
     if (std::string error = o.take(o.value.empty() ? std::string() : std::string(optarg));
         !error.empty())
       throw UsageError{error};
