@@ -162,7 +162,16 @@ TEST(Package, DebianPackageUnpacksAndRuns) {
 // had the parameter's bytes in its CTest name, which made lines of over 300
 // characters in the test output.
 TEST(BuildTree, TestNamesCarryNoParameterDump) {
-  const e2e::Finished listed = e2e::run_program({CTEST_COMMAND, "--test-dir", BUILD_DIR, "-N"});
+  // ctest writes its logs into the directory it lists, so it lists a copy
+  // of the build's test files, not the build that is being tested.
+  console::testing::TempDir copy;
+  for (const auto& e : fs::recursive_directory_iterator(BUILD_DIR)) {
+    if (e.path().filename() != "CTestTestfile.cmake") continue;
+    const fs::path to = fs::path(copy.path()) / fs::relative(e.path(), BUILD_DIR);
+    fs::create_directories(to.parent_path());
+    fs::copy_file(e.path(), to);
+  }
+  const e2e::Finished listed = e2e::run_program({CTEST_COMMAND, "--test-dir", copy.path(), "-N"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   int tests = 0;
   for (const std::string& line : e2e::lines_of(listed.out)) {
