@@ -141,6 +141,12 @@ int PosixDisk::sync(int fd) {
   return rc < 0 ? -errno : 0;
 }
 
+int PosixDisk::set_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return -errno;
+  return 0;
+}
+
 int PosixDisk::close(int fd) { return ::close(fd) < 0 ? -errno : 0; }
 
 int PosixDisk::remove(const std::string& name) {

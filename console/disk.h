@@ -25,6 +25,9 @@ class Disk {
   // Cuts the file back to `length` bytes (undoing a write that failed half way).
   virtual int truncate(int fd, off_t length) = 0;
   virtual int sync(int fd) = 0;
+  // Makes writes to `fd` wait until they are taken (clears O_NONBLOCK, with
+  // which the printer opens a named pipe without waiting for its reader).
+  virtual int set_blocking(int /*fd*/) { return 0; }
   virtual int close(int fd) = 0;
   virtual int remove(const std::string& name) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
@@ -61,6 +64,7 @@ class PosixDisk : public Disk {
   off_t size(int fd) override;
   int truncate(int fd, off_t length) override;
   int sync(int fd) override;
+  int set_blocking(int fd) override;
   int close(int fd) override;
   int remove(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "console/disk.h"
+#include "console/program_options.h"
 
 namespace contest_export {
 namespace {
@@ -380,7 +381,7 @@ int run_log_export(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitOk;
   }
   if (cl.version) {
-    out << kProgram << " (" << kProgramId << ") " << kProgramVersion << "\n";
+    out << console::version_text(kProgram);
     return kExitOk;
   }
 

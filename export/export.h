@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/version.h"
 #include "export/band_plan.h"
 #include "export/contacts.h"
 #include "export/contest_log.h"
@@ -16,8 +17,8 @@ class Disk;
 
 namespace contest_export {
 
-inline constexpr const char* kProgramId = "contest-logger";
-inline constexpr const char* kProgramVersion = "6.0";
+inline constexpr const char* kProgramId = console::kPackageName;
+inline constexpr const char* kProgramVersion = console::kPackageVersion;
 
 enum class Format { kCabrillo, kAdif };
 

@@ -112,6 +112,11 @@ int FaultyDisk::sync(int fd) {
   return inner_.sync(fd);
 }
 
+int FaultyDisk::set_blocking(int fd) {
+  calls_.push_back("set_blocking " + name_of(fd));
+  return inner_.set_blocking(fd);
+}
+
 int FaultyDisk::close(int fd) {
   calls_.push_back("close " + name_of(fd));
   fds_.erase(

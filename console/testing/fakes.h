@@ -58,6 +58,7 @@ class FaultyDisk : public Disk {
   off_t size(int fd) override;
   int truncate(int fd, off_t length) override;
   int sync(int fd) override;
+  int set_blocking(int fd) override;
   int close(int fd) override;
   int remove(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
