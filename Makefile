@@ -1,6 +1,11 @@
 # Front door: `make test` and `make run` set up what is missing, build, and
 # then test or start the logger in the sample contest.
 #
+# `make install` installs the programs, their man pages and the README under
+# PREFIX (/usr/local unless given), into DESTDIR when it is set; `make
+# package` makes the Debian package in the build directory. Both, and `make
+# run`, build only the programs, not the tests.
+#
 # `make test` runs the whole suite, then the suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (the end-to-end tests left
 # out: they drive the programs in a terminal, and the plain run has them),
@@ -12,12 +17,14 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_TEST_SECONDS ?= 5
 FUZZ_SECONDS ?= 300
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # Whether clang can link a libFuzzer program here.
 HAVE_FUZZER = $(shell printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' | \
   clang++ -x c++ -fsanitize=fuzzer - -o /tmp/fuzz-probe-$$$$ >/dev/null 2>&1 && echo yes; rm -f /tmp/fuzz-probe-$$$$)
 
-.PHONY: all deps build test test-sanitize test-fuzz fuzz fuzz-build run clean
+.PHONY: all deps build programs install package test test-sanitize test-fuzz fuzz fuzz-build run clean
 
 all: build
 
@@ -27,6 +34,22 @@ deps:
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# A build directory that exists is left to ninja, which configures it again
+# when a CMakeLists.txt changes; so `sudo make install` after `make` does not
+# configure it again as root.
+$(BUILD)/build.ninja: | deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# The four programs and the man pages, without the tests.
+programs: deps $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+
+install: programs
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: programs
+	@cd $(BUILD) && cpack -G DEB
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) </dev/null
@@ -59,9 +82,12 @@ else
 	@echo "clang with libFuzzer not found: run make deps" && false
 endif
 
-run: build
+# Only the logger is built. Contest logs are kept in UTC, and the logger
+# stamps contacts with the clock of its time zone.
+run: deps $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target logger
 	@scripts/sample-contest.sh
-	@cd contest && $(abspath $(BUILD))/bin/logger
+	@cd contest && TZ=UTC $(abspath $(BUILD))/bin/logger
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

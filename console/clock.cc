@@ -23,19 +23,50 @@ DateTime SystemClock::now() {
   return t;
 }
 
+namespace {
+
+bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && leap_year(year)) return 29;
+  return month >= 1 && month <= 12 ? kDays[month - 1] : 31;
+}
+
+}  // namespace
+
+DateTime rounded_to_second(const DateTime& t) {
+  DateTime r = t;
+  r.hundredths = 0;
+  if (t.hundredths < 50) return r;
+  if (++r.second < 60) return r;
+  r.second = 0;
+  if (++r.minute < 60) return r;
+  r.minute = 0;
+  if (++r.hour < 24) return r;
+  r.hour = 0;
+  if (++r.day <= days_in_month(r.year, r.month)) return r;
+  r.day = 1;
+  if (++r.month <= 12) return r;
+  r.month = 1;
+  ++r.year;
+  return r;
+}
+
 std::string date_text(const DateTime& t) {
+  const DateTime r = rounded_to_second(t);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", r.month % 100, r.day % 100, r.year % 10000);
   return buf;
 }
 
 std::string time_text(const DateTime& t) {
-  constexpr int kDay = 24 * 60 * 60;
-  int seconds = (t.hour * 60 + t.minute) * 60 + t.second + (t.hundredths >= 50 ? 1 : 0);
-  seconds %= kDay;  // 23:59:59.50 carries to 00:00:00 (the date is left alone)
+  const DateTime r = rounded_to_second(t);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", r.hour % 100, r.minute % 100, r.second % 100);
   return buf;
 }
+
+DateAndTime date_and_time_text(const DateTime& t) { return {date_text(t), time_text(t)}; }
 
 }  // namespace console

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace console {
 
@@ -21,20 +22,49 @@ class SystemClock : public Clock {
   DateTime now() override;  // local time
 };
 
+// A clock that stands still, for tests. Later readings may be queued: each
+// reading after the first takes the next one (the last then stays), so a
+// test can tell how many readings a stamp took.
 class FixedClock : public Clock {
  public:
   explicit FixedClock(DateTime t = {}) : t_(t) {}
-  DateTime now() override { return t_; }
-  void set(DateTime t) { t_ = t; }
+  DateTime now() override {
+    const DateTime t = t_;
+    if (!later_.empty()) {
+      t_ = later_.front();
+      later_.erase(later_.begin());
+    }
+    return t;
+  }
+  void set(DateTime t) {
+    t_ = t;
+    later_.clear();
+  }
+  void then(DateTime later) { later_.push_back(later); }
 
  private:
   DateTime t_;
+  std::vector<DateTime> later_;
 };
 
-// MM-DD-YYYY with leading zeros.
+// `t` to the nearest second: 50 hundredths or more add one, carrying into
+// the minutes and hours, and past 23:59:59 into the next day (months of
+// the Gregorian calendar, leap years included). Hundredths are 0 after it.
+DateTime rounded_to_second(const DateTime& t);
+
+// MM-DD-YYYY with leading zeros, of `t` rounded to the nearest second (so
+// 23:59:59.50 is already the next day).
 std::string date_text(const DateTime& t);
-// HH:MM:SS, 24-hour, rounded to the nearest second (50 hundredths or more
-// add one, carrying into minutes and hours; past 23:59:59 gives 00:00:00).
+// HH:MM:SS, 24-hour, of `t` rounded to the nearest second (past 23:59:59
+// gives 00:00:00).
 std::string time_text(const DateTime& t);
+
+// The date text and the time text of one reading of the clock: a stamp
+// taken as two readings could straddle midnight.
+struct DateAndTime {
+  std::string date;  // MM-DD-YYYY
+  std::string time;  // HH:MM:SS
+};
+DateAndTime date_and_time_text(const DateTime& t);
 
 }  // namespace console

@@ -7,7 +7,7 @@ namespace {
 
 TEST(ClockTest, DateText) {
   EXPECT_EQ(date_text({1985, 1, 15, 0, 0, 0, 0}), "01-15-1985");
-  EXPECT_EQ(date_text({2026, 12, 3, 23, 59, 59, 99}), "12-03-2026");
+  EXPECT_EQ(date_text({2026, 12, 3, 23, 59, 59, 49}), "12-03-2026");
 }
 
 TEST(ClockTest, TimeTextRoundsToTheNearestSecond) {
@@ -23,6 +23,47 @@ TEST(ClockTest, TimeTextRoundsToTheNearestSecond) {
     DateTime t{1985, 1, 15, c.hour, c.minute, c.second, c.hundredths};
     EXPECT_EQ(time_text(t), c.want) << c.want;
   }
+}
+
+// Regression: the rounding carry past 23:59:59 gave 00:00:00 but left the
+// date alone, so a contact in the last half second of a day was stamped
+// 00:00 of that same day, 24 hours early. The carry now moves the date too,
+// through month and year ends and leap days.
+TEST(ClockTest, RoundingCarriesIntoTheDate) {
+  struct Case {
+    DateTime t;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {{1985, 1, 15, 23, 59, 59, 70}, "01-16-1985", "00:00:00"},
+      {{1985, 1, 15, 23, 59, 59, 50}, "01-16-1985", "00:00:00"},
+      {{1985, 1, 15, 23, 59, 59, 49}, "01-15-1985", "23:59:59"},
+      {{1985, 1, 31, 23, 59, 59, 99}, "02-01-1985", "00:00:00"},
+      {{1985, 4, 30, 23, 59, 59, 50}, "05-01-1985", "00:00:00"},
+      {{1985, 2, 28, 23, 59, 59, 50}, "03-01-1985", "00:00:00"},
+      {{1988, 2, 28, 23, 59, 59, 50}, "02-29-1988", "00:00:00"},  // leap year
+      {{1988, 2, 29, 23, 59, 59, 50}, "03-01-1988", "00:00:00"},
+      {{1900, 2, 28, 23, 59, 59, 50}, "03-01-1900", "00:00:00"},  // no leap day
+      {{2000, 2, 28, 23, 59, 59, 50}, "02-29-2000", "00:00:00"},  // a leap day
+      {{1985, 12, 31, 23, 59, 59, 50}, "01-01-1986", "00:00:00"},
+      {{1985, 12, 31, 13, 5, 59, 60}, "12-31-1985", "13:06:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.time);
+    EXPECT_EQ(date_text(c.t), c.date);
+    EXPECT_EQ(time_text(c.t), c.time);
+    const DateAndTime both = date_and_time_text(c.t);
+    EXPECT_EQ(both.date, c.date);
+    EXPECT_EQ(both.time, c.time);
+  }
+}
+
+TEST(ClockTest, FixedClockTakesQueuedReadingsInTurn) {
+  FixedClock clock({1985, 1, 15, 23, 59, 59, 40});
+  clock.then({1985, 1, 16, 0, 0, 0, 40});
+  EXPECT_EQ(clock.now().day, 15);
+  EXPECT_EQ(clock.now().day, 16);
+  EXPECT_EQ(clock.now().day, 16);  // the last one stays
 }
 
 TEST(ClockTest, SystemClockGivesAValidLocalTime) {

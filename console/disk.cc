@@ -156,6 +156,12 @@ int PosixDisk::sync(int fd) {
   return rc < 0 ? -errno : 0;
 }
 
+int PosixDisk::set_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return -errno;
+  return 0;
+}
+
 int PosixDisk::close(int fd) { return ::close(fd) < 0 ? -errno : 0; }
 
 int PosixDisk::remove(const std::string& name) {
@@ -193,6 +199,30 @@ std::vector<std::string> PosixDisk::list() {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+int Disk::lock(const std::string&) { return -ENOLCK; }
+
+int PosixDisk::lock(const std::string& name) {
+  const int fd = open(name, O_RDWR | O_CREAT, 0644);
+  if (fd < 0) return fd;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from byte 0, length 0: the whole file
+  int rc = -1;
+#ifdef F_OFD_SETLK
+  rc = ::fcntl(fd, F_OFD_SETLK, &whole);
+  if (rc < 0 && errno == EINVAL) rc = ::fcntl(fd, F_SETLK, &whole);
+#else
+  rc = ::fcntl(fd, F_SETLK, &whole);
+#endif
+  if (rc < 0) {
+    // A lock held elsewhere reads as EAGAIN or EACCES, as the system has it.
+    const int error = errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+    ::close(fd);
+    return -error;
+  }
+  return fd;
 }
 
 }  // namespace console

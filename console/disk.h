@@ -32,12 +32,23 @@ class Disk {
   // Cuts the file back to `length` bytes (undoing a write that failed half way).
   virtual int truncate(int fd, off_t length) = 0;
   virtual int sync(int fd) = 0;
+  // Makes writes to `fd` wait until they are taken (clears O_NONBLOCK, with
+  // which the printer opens a named pipe without waiting for its reader).
+  virtual int set_blocking(int /*fd*/) { return 0; }
   virtual int close(int fd) = 0;
   virtual int remove(const std::string& name) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   // Names of the entries of the directory (for finding a file whatever the
   // case of its name).
   virtual std::vector<std::string> list() = 0;
+
+  // Band locks. Takes an exclusive advisory lock on the lock file `name`
+  // (created empty when missing, never written) and returns the descriptor
+  // that holds it; close() releases it, and so does the end of the process,
+  // a crash included. -EWOULDBLOCK when another holder has the lock; another
+  // -errno when the lock cannot be had at all (the file cannot be created,
+  // the file system keeps no locks). A disk without locks gives -ENOLCK.
+  virtual int lock(const std::string& name);
 };
 
 // The run-time error for a disk call that returned -errno. With `creating`
@@ -68,10 +79,15 @@ class PosixDisk : public Disk {
   int status(int fd, FileStatus& status) override;
   int truncate(int fd, off_t length) override;
   int sync(int fd) override;
+  int set_blocking(int fd) override;
   int close(int fd) override;
   int remove(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() override;
+  // An fcntl lock on the whole file: one per open file description where
+  // the kernel has them (so two holders in one process exclude each other
+  // too), the classic per-process one otherwise. Both work over NFS.
+  int lock(const std::string& name) override;
 
  private:
   int dir_fd_;

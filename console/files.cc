@@ -546,6 +546,13 @@ void Files::read_record(int number, int record) {
   f.buffer = std::move(bytes);
 }
 
+long long Files::record_file_size(int number) {
+  OpenFile& f = record_file(number);
+  const off_t size = disk_.size(f.fd);
+  if (size < 0) disk_failure(f, size);
+  return static_cast<long long>(size);
+}
+
 void Files::write_record(int number, int record) {
   OpenFile& f = record_file(number);
   check_record_number(record);

@@ -81,6 +81,9 @@ class Files {
   std::string record_buffer(int number) const;
   void read_record(int number, int record);
   void write_record(int number, int record);  // reaches the disk before it returns
+  // The length of a record file in bytes, for a reader that must not take
+  // the zero bytes past its end for records.
+  long long record_file_size(int number);
 
  private:
   struct OpenFile;

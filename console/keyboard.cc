@@ -6,6 +6,44 @@
 
 namespace console {
 
+std::string key_name(const Key& key) {
+  switch (key.code) {
+    case Key::Code::kChar:
+      return "Char " + std::to_string(key.ch);
+    case Key::Code::kFunction:
+      return "F" + std::to_string(key.number);
+    case Key::Code::kUp:
+      return "Up";
+    case Key::Code::kDown:
+      return "Down";
+    case Key::Code::kLeft:
+      return "Left";
+    case Key::Code::kRight:
+      return "Right";
+    case Key::Code::kHome:
+      return "Home";
+    case Key::Code::kEnd:
+      return "End";
+    case Key::Code::kInsert:
+      return "Ins";
+    case Key::Code::kDelete:
+      return "Del";
+    case Key::Code::kCtrlHome:
+      return "C-Home";
+    case Key::Code::kCtrlEnd:
+      return "C-End";
+    case Key::Code::kCtrlLeft:
+      return "C-Left";
+    case Key::Code::kCtrlRight:
+      return "C-Right";
+    case Key::Code::kBreak:
+      return "Break";
+    case Key::Code::kOther:
+      return "Other";
+  }
+  return "?";
+}
+
 ScriptedKeys& ScriptedKeys::type(std::string_view text) {
   for (char c : text) keys_.push_back(Key::character(static_cast<uint8_t>(c)));
   return *this;

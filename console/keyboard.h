@@ -44,6 +44,10 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// A key's name, for the terminal demo and test messages: "Char 97" for a
+// character key, "F1", "Home", "C-Left", "Break", "Other" for the others.
+std::string key_name(const Key& key);
+
 // Where keys come from: the real terminal or a script.
 class KeySource {
  public:

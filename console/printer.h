@@ -2,6 +2,7 @@
 // a line feed after every carriage return, and the printer port behind it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,25 +20,48 @@ class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   virtual void send(uint8_t byte) = 0;
-  // Pushes buffered bytes out; called at every line end and when a
-  // printout ends.
+  // Pushes buffered bytes out; called at every line end.
   virtual void flush() {}
+  // A printout is done: pushes its bytes out and lets go of the printer, so
+  // that a print spooler sees where the printout ends.
+  virtual void end_printout() { flush(); }
 };
 
-// The spool file LPT1.TXT in the contest directory: every byte is appended
-// to it as a printer would receive it. Cannot be opened for appending:
-// "Device Unavailable"; disk full: "Out of Paper"; other write errors:
-// "Device Fault".
+// How long the printer may go without a reader (a named pipe nobody reads
+// yet) before "Device Timeout".
+inline constexpr std::chrono::milliseconds kPrinterReaderWait{5000};
+
+// The printer LPT1.TXT in the contest directory. Each printout opens it,
+// adds its bytes at the end as a printer would receive them, and closes it
+// when the printout is done, so LPT1.TXT may be
+//   - an ordinary file, which grows by each printout (and is created by
+//     the first);
+//   - a named pipe that a print spooler reads: the reader gets each
+//     printout ended by end-of-file;
+//   - a link to a printer device such as /dev/usb/lp0.
+// It is never truncated, read, sized or seeked, and never created through
+// a link whose target is missing.
+//
+// Failures: cannot be opened, or a link to nothing: "Device Unavailable";
+// a named pipe without a reader for `reader_wait`, or a reader that goes
+// away: "Device Timeout"; disk full or printer out of paper: "Out of
+// Paper"; other write errors: "Device Fault".
 class SpoolPrinterPort : public PrinterPort {
  public:
-  explicit SpoolPrinterPort(Disk& disk, std::string name = "LPT1.TXT");
+  explicit SpoolPrinterPort(Disk& disk, std::string name = "LPT1.TXT",
+                            std::chrono::milliseconds reader_wait = kPrinterReaderWait);
   ~SpoolPrinterPort() override;
   void send(uint8_t byte) override;
   void flush() override;
+  void end_printout() override;
 
  private:
+  void open();
+  void close();
+
   Disk& disk_;
   std::string name_;
+  std::chrono::milliseconds reader_wait_;
   int fd_ = -1;
   std::string buffer_;
 };
@@ -50,7 +74,9 @@ class Printer : public PrintTarget {
   int column() const override { return column_; }
   void put(uint8_t c) override;  // CR brings LF; 80 printable chars bring a line end
   void line_end() override { put(13); }
-  void flush() { port_.flush(); }
+  // The end of a printout: the port pushes out what it holds and lets go
+  // of the printer.
+  void flush() { port_.end_printout(); }
 
  private:
   PrinterPort& port_;

@@ -1,15 +1,22 @@
 #include "console/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/disk.h"
 #include "console/errors.h"
 #include "console/layout.h"
 #include "console/testing/fakes.h"
+#include "console/testing/pipe_reader.h"
 
 namespace console {
 namespace {
@@ -151,6 +158,173 @@ TEST_F(SpoolTest, FailuresAreThePrinterErrors) {
     Printer printer(port);
     EXPECT_EQ(error_of([&] { Print(printer).text("X").end(); }), c.want) << c.name;
   }
+}
+
+// Records every call the spool makes, those FaultyDisk does not list too.
+class EveryCallDisk : public testing::FaultyDisk {
+ public:
+  using FaultyDisk::FaultyDisk;
+  off_t size(int fd) override {
+    other.push_back("size");
+    return FaultyDisk::size(fd);
+  }
+  ssize_t read_at(int fd, void* buf, std::size_t n, off_t offset) override {
+    other.push_back("read_at");
+    return FaultyDisk::read_at(fd, buf, n, offset);
+  }
+  ssize_t write_at(int fd, const void* buf, std::size_t n, off_t offset) override {
+    other.push_back("write_at");
+    return FaultyDisk::write_at(fd, buf, n, offset);
+  }
+  int truncate(int fd, off_t length) override {
+    other.push_back("truncate");
+    return FaultyDisk::truncate(fd, length);
+  }
+  std::vector<std::string> other;
+};
+
+// A printer must never cut LPT1.TXT short, seek in it or ask its size: it
+// may be a pipe or a device, where none of that works, and a file of
+// earlier printouts keeps them. Each printout opens it and closes it.
+TEST_F(SpoolTest, PrintoutsOnlyOpenAppendAndClose) {
+  EveryCallDisk recording{posix};
+  SpoolPrinterPort port(recording);
+  Printer printer(port);
+  for (const char* text : {"FIRST", "SECOND"}) {
+    Print(printer).text(text).end();
+    printer.flush();
+  }
+  EXPECT_EQ(recording.other, std::vector<std::string>{});
+  EXPECT_EQ(recording.calls(),
+            (std::vector<std::string>{// the first printout makes the file
+                                      "open LPT1.TXT", "open LPT1.TXT", "set_blocking LPT1.TXT",
+                                      "append LPT1.TXT", "close LPT1.TXT",
+                                      // the second adds to it
+                                      "open LPT1.TXT", "set_blocking LPT1.TXT", "append LPT1.TXT",
+                                      "close LPT1.TXT"}));
+  EXPECT_EQ(dir.read("LPT1.TXT"), "FIRST\r\nSECOND\r\n");
+}
+
+// The fault: the spool file stayed open from the first printout to the end
+// of the program, so once the operator had printed LPT1.TXT and removed it,
+// every later printout went into the removed file and was lost.
+TEST_F(SpoolTest, PrintoutAfterLpt1WasRemovedIsNotLost) {
+  SpoolPrinterPort port(disk);
+  Printer printer(port);
+  Print(printer).text("FIRST").end();
+  printer.flush();
+  ASSERT_EQ(::unlink(dir.file("LPT1.TXT").c_str()), 0);
+  Print(printer).text("SECOND").end();
+  printer.flush();
+  EXPECT_EQ(dir.read("LPT1.TXT"), "SECOND\r\n");
+}
+
+class PrinterPipeTest : public SpoolTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(::mkfifo(dir.file("LPT1.TXT").c_str(), 0600), 0); }
+  bool still_a_pipe() const {
+    struct stat st {};
+    return ::lstat(dir.file("LPT1.TXT").c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  }
+};
+
+TEST_F(PrinterPipeTest, SpoolerGetsEachPrintoutAsItIsPrintedEndedByEndOfFile) {
+  testing::PipeReader spooler(dir.file("LPT1.TXT"), 2);
+  {
+    SpoolPrinterPort port(posix);
+    Printer printer(port);
+    Print(printer).text("FIRST LINE").end();
+    // Each line reaches the reader at its line end, while the printout
+    // goes on.
+    EXPECT_TRUE(spooler.wait_for("FIRST LINE\r\n"));
+    Print(printer).text("\x0c").end();
+    printer.flush();
+    // The operator starts the next printout once this one is out.
+    ASSERT_TRUE(spooler.wait_for_printouts(1));
+    Print(printer).text("SECOND").end();
+    printer.flush();
+    EXPECT_TRUE(spooler.wait_until_done());
+  }
+  EXPECT_EQ(spooler.printouts(),
+            (std::vector<std::string>{"FIRST LINE\r\n\x0c\r\n", "SECOND\r\n"}));
+  EXPECT_TRUE(still_a_pipe());
+}
+
+TEST_F(PrinterPipeTest, PipeThatNobodyReadsIsADeviceTimeout) {
+  SpoolPrinterPort port(disk, "LPT1.TXT", std::chrono::milliseconds(100));
+  Printer printer(port);
+  EXPECT_EQ(error_of([&] { Print(printer).text("X").end(); }), Error::kDeviceTimeout);
+  EXPECT_TRUE(still_a_pipe());
+}
+
+TEST_F(PrinterPipeTest, PrinterWaitsForASpoolerThatComesLate) {
+  std::optional<testing::PipeReader> spooler;
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    spooler.emplace(dir.file("LPT1.TXT"), 1);
+  });
+  {
+    SpoolPrinterPort port(posix);
+    Printer printer(port);
+    Print(printer).text("LATE").end();
+    late.join();
+    printer.flush();
+  }
+  ASSERT_TRUE(spooler->wait_until_done());
+  EXPECT_EQ(spooler->printouts(), std::vector<std::string>{"LATE\r\n"});
+}
+
+// The fault: a reader that went away in the middle of a printout made the
+// next write raise SIGPIPE, which ended the program at once, without its
+// report and with the terminal left in curses' state.
+TEST_F(PrinterPipeTest, SpoolerThatGoesAwayIsADeviceTimeoutNotASignal) {
+  testing::PipeReader spooler(dir.file("LPT1.TXT"), 1, "FIRST\r\n");
+  SpoolPrinterPort port(posix);
+  Printer printer(port);
+  Print(printer).text("FIRST").end();
+  ASSERT_TRUE(spooler.wait_until_done());
+  EXPECT_EQ(error_of([&] { Print(printer).text("SECOND").end(); }), Error::kDeviceTimeout);
+  // The program goes on, and SIGPIPE is let through again as before.
+  sigset_t blocked;
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &blocked), 0);
+  EXPECT_FALSE(sigismember(&blocked, SIGPIPE));
+}
+
+TEST_F(SpoolTest, LinkToAPrinterDevice) {
+  struct Case {
+    const char* device;
+    std::optional<Error> want;
+  } cases[] = {
+      {"/dev/null", std::nullopt},  // takes every byte
+      {"/dev/full", Error::kOutOfPaper},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir d;
+    PosixDisk p{d.path()};
+    ASSERT_EQ(::symlink(c.device, d.file("LPT1.TXT").c_str()), 0);
+    SpoolPrinterPort port(p);
+    Printer printer(port);
+    EXPECT_EQ(error_of([&] {
+                Print(printer).text("X").end();
+                printer.flush();
+              }),
+              c.want)
+        << c.device;
+    char target[64] = {};
+    EXPECT_GT(::readlink(d.file("LPT1.TXT").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), c.device);
+  }
+}
+
+// A link to a printer that is not plugged in must not make a file where the
+// device belongs.
+TEST_F(SpoolTest, LinkToNothingIsDeviceUnavailable) {
+  const std::string device = dir.file("lp0");
+  ASSERT_EQ(::symlink(device.c_str(), dir.file("LPT1.TXT").c_str()), 0);
+  SpoolPrinterPort port(disk);
+  Printer printer(port);
+  EXPECT_EQ(error_of([&] { Print(printer).text("X").end(); }), Error::kDeviceUnavailable);
+  EXPECT_FALSE(dir.exists("lp0"));
 }
 
 }  // namespace

@@ -1,106 +1,25 @@
-// ADIF files read back by a reader written here from the ADI rules alone:
-// every field is <NAME:LENGTH>DATA, and LENGTH bytes of data follow.
+// ADIF files read back by the reader of export/testing/file_readers.h,
+// written from the ADI rules alone.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "export/export.h"
 #include "export/testing/contest_dir.h"
+#include "export/testing/file_readers.h"
 
 namespace contest_export {
 namespace {
 
+using testing::AdifFile;
+using testing::as_map;
 using testing::ContestDir;
 using testing::crlf;
 using testing::Qso;
-
-struct AdifField {
-  std::string name, data;
-};
-struct AdifFile {
-  std::string header_text;
-  std::vector<AdifField> header;
-  std::vector<std::vector<AdifField>> records;
-};
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Reads an ADI file; any fault of the structure (a length that does not
-// match its data) fails the test that called it.
-AdifFile read_adif(const std::string& text) {
-  AdifFile file;
-  std::size_t pos = text.find('<');
-  EXPECT_NE(pos, 0u) << "an ADI header starts with text, not a tag";
-  file.header_text = text.substr(0, pos);
-  bool in_header = true;
-  std::vector<AdifField> current;
-  while (pos != std::string::npos && pos < text.size()) {
-    const std::size_t close = text.find('>', pos);
-    if (close == std::string::npos) {
-      ADD_FAILURE() << "unterminated tag at " << pos;
-      break;
-    }
-    const std::string tag = text.substr(pos + 1, close - pos - 1);
-    pos = close + 1;
-    const std::size_t colon = tag.find(':');
-    if (colon == std::string::npos) {
-      const std::string name = upper(tag);
-      if (name == "EOH") {
-        EXPECT_TRUE(in_header) << "second <EOH>";
-        in_header = false;
-        file.header = std::move(current);
-      } else if (name == "EOR") {
-        EXPECT_FALSE(in_header) << "<EOR> in the header";
-        file.records.push_back(std::move(current));
-      } else {
-        ADD_FAILURE() << "tag without length: " << tag;
-      }
-      current.clear();
-    } else {
-      const std::string length_text = tag.substr(colon + 1, tag.find(':', colon + 1) - colon - 1);
-      EXPECT_FALSE(length_text.empty()) << tag;
-      for (const char c : length_text)
-        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << tag;
-      const std::size_t length = std::stoul(length_text);
-      const std::string data = text.substr(pos, length);
-      EXPECT_EQ(data.size(), length) << "field " << tag << " runs past the end";
-      // A length one too long or too short shows at the data's ends.
-      if (!data.empty()) {
-        EXPECT_NE(data.front(), ' ') << tag << " data '" << data << "'";
-        EXPECT_NE(data.back(), ' ') << tag << " data '" << data << "'";
-      }
-      EXPECT_EQ(data.find_first_of("<>\r\n"), std::string::npos) << tag << " data '" << data << "'";
-      current.push_back({upper(tag.substr(0, colon)), data});
-      pos += length;
-    }
-    // Between fields only blanks and line ends.
-    const std::size_t next = text.find('<', pos);
-    const std::string between =
-        text.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    EXPECT_EQ(between.find_first_not_of(" \r\n"), std::string::npos)
-        << "stray bytes '" << between << "' after " << tag;
-    pos = next;
-  }
-  EXPECT_FALSE(in_header) << "no <EOH>";
-  EXPECT_TRUE(current.empty()) << "fields after the last <EOR>";
-  return file;
-}
-
-std::map<std::string, std::string> as_map(const std::vector<AdifField>& fields) {
-  std::map<std::string, std::string> m;
-  for (const AdifField& f : fields) {
-    EXPECT_EQ(m.count(f.name), 0u) << "field " << f.name << " twice";
-    m[f.name] = f.data;
-  }
-  return m;
-}
+using testing::read_adif;
 
 console::DateTime at(int year, int month, int day, int hour, int minute) {
   return {year, month, day, hour, minute, 0, 0};
@@ -200,6 +119,60 @@ TEST(AdifExport, EveryLengthMatchesItsDataForEveryExchangeKind) {
     expected["OPERATOR"] = "K2XX/OPERATOR";
     expected["CONTEST_ID"] = "TEST-1";
     EXPECT_EQ(as_map(file.records[0]), expected);
+  }
+}
+
+// Fault: an ADIF field took any word of its shape in the log: ARRL_SECT
+// any two or three letters (XYZ), GRIDSQUARE letters beyond R (ZZ20), CQZ
+// zones 0 and 41 to 99. A logbook that checks the fields refuses such a
+// record. Each field now gets only values of its kind, from the ARRL and RAC
+// section list and the zone and grid ranges; any other word is still in
+// SRX_STRING.
+TEST(AdifFieldShapes, OnlyValuesOfTheFieldsKind) {
+  struct Case {
+    int code;
+    const char* rst;
+    const char* exchange;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> fields;  // the received exchange's fields
+  };
+  const std::vector<std::string> itu = {"--itu-zones"};
+  const Case cases[] = {
+      {1, "599", "NNJ", {}, {{"ARRL_SECT", "NNJ"}, {"SRX_STRING", "599 NNJ"}}},
+      {1, "599", "ONE", {}, {{"ARRL_SECT", "ONE"}, {"SRX_STRING", "599 ONE"}}},
+      {1, "599", "WCF", {}, {{"ARRL_SECT", "WCF"}, {"SRX_STRING", "599 WCF"}}},
+      {1, "599", "XYZ", {}, {{"SRX_STRING", "599 XYZ"}}},
+      {1, "599", "NJ", {}, {{"SRX_STRING", "599 NJ"}}},
+      {8, "2A", "DX", {}, {{"CLASS", "2A"}, {"SRX_STRING", "2A DX"}}},
+      {8, "2A", "QC", {}, {{"CLASS", "2A"}, {"ARRL_SECT", "QC"}, {"SRX_STRING", "2A QC"}}},
+      {2, "59", "FN20", {}, {{"GRIDSQUARE", "FN20"}, {"SRX_STRING", "59 FN20"}}},
+      {2, "59", "RR99", {}, {{"GRIDSQUARE", "RR99"}, {"SRX_STRING", "59 RR99"}}},
+      {2, "59", "ZZ20", {}, {{"SRX_STRING", "59 ZZ20"}}},
+      {2, "59", "FS20", {}, {{"SRX_STRING", "59 FS20"}}},
+      {4, "59", "Z01", {}, {{"CQZ", "01"}, {"SRX_STRING", "59 01"}}},
+      {4, "59", "Z40", {}, {{"CQZ", "40"}, {"SRX_STRING", "59 40"}}},
+      {4, "59", "Z41", {}, {{"SRX_STRING", "59 41"}}},
+      {4, "59", "Z00", {}, {{"SRX_STRING", "59 00"}}},
+      {4, "59", "Z41", itu, {{"ITUZ", "41"}, {"SRX_STRING", "59 41"}}},
+      {4, "59", "Z90", itu, {{"ITUZ", "90"}, {"SRX_STRING", "59 90"}}},
+      {4, "59", "Z91", itu, {{"SRX_STRING", "59 91"}}},
+      {4, "59", "Z00", itu, {{"SRX_STRING", "59 00"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.exchange + (c.args.empty() ? "" : " ITU"));
+    ContestDir dir(c.code, {"20"});
+    dir.log("20", {"K2AB", c.rst, c.exchange, "PH", at(1985, 1, 15, 14, 2)});
+    std::vector<std::string> args = {"--format", "adif"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = dir.run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const AdifFile file = read_adif(run.out);
+    ASSERT_EQ(file.records.size(), 1u);
+    std::map<std::string, std::string> fields = as_map(file.records[0]);
+    for (const char* common :
+         {"CALL", "QSO_DATE", "TIME_ON", "BAND", "FREQ", "MODE", "RST_RCVD", "RST_SENT"})
+      fields.erase(common);
+    EXPECT_EQ(fields, c.fields);
   }
 }
 

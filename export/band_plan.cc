@@ -34,27 +34,24 @@ constexpr std::array<Plan, 18> kPlans = {{
     {2300000, 2450000, 2300000, "2.3G", "2.3G", "13CM"},
 }};
 
-// The names a band list may use, each with the band it stands for. 75 m is
-// the phone part of the 80 m band.
+// The names a band list may use, each with the band it stands for: the
+// band in metres (75 m is the phone part of the 80 m band; 222 and 432 are
+// the usual names of those bands in MHz), which may carry an M, and the
+// band's lower edge in MHz, which may not (1.8M is no band). 10 is the
+// 10 m band, not 10 MHz (30 m).
 struct Name {
   const char* name;
   long khz;
+  bool metres;
 };
-constexpr std::array<Name, 14> kNames = {{
-    {"160", 1800},
-    {"80", 3500},
-    {"75", 3500},
-    {"40", 7000},
-    {"30", 10100},
-    {"20", 14000},
-    {"17", 18068},
-    {"15", 21000},
-    {"12", 24890},
-    {"10", 28000},
-    {"6", 50000},
-    {"2", 144000},
-    {"222", 222000},
-    {"432", 432000},
+constexpr std::array<Name, 25> kNames = {{
+    {"160", 1800, true},    {"80", 3500, true},     {"75", 3500, true},   {"40", 7000, true},
+    {"30", 10100, true},    {"20", 14000, true},    {"17", 18068, true},  {"15", 21000, true},
+    {"12", 24890, true},    {"10", 28000, true},    {"6", 50000, true},   {"2", 144000, true},
+    {"222", 222000, true},  {"432", 432000, true},  {"1.8", 1800, false}, {"3.5", 3500, false},
+    {"7", 7000, false},     {"10.1", 10100, false}, {"14", 14000, false}, {"18", 18068, false},
+    {"21", 21000, false},   {"24", 24890, false},   {"28", 28000, false}, {"50", 50000, false},
+    {"144", 144000, false},
 }};
 
 const Plan* plan_at(long khz) {
@@ -68,9 +65,15 @@ const Plan* plan_at(long khz) {
 std::optional<BandInfo> known_band(std::string_view name) {
   std::string key;
   for (const char c : name) key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-  if (key.size() > 1 && key.back() == 'M') key.pop_back();
+  // "40M" and "40 M" are the 40 m band as "40" is.
+  bool with_m = false;
+  if (key.size() > 1 && key.back() == 'M') {
+    key.pop_back();
+    if (key.size() > 1 && key.back() == ' ') key.pop_back();
+    with_m = true;
+  }
   for (const Name& n : kNames) {
-    if (key != n.name) continue;
+    if (key != n.name || (with_m && !n.metres)) continue;
     const Plan& p = *plan_at(n.khz);
     return BandInfo{p.cabrillo_freq, p.cabrillo_band, p.adif_band, p.edge_khz};
   }

@@ -15,9 +15,12 @@ struct BandInfo {
   long khz = 0;               // the frequency written as ADIF FREQ (in MHz)
 };
 
-// The band of a band name as typed into the band list: 160, 80, 75, 40, 30,
-// 20, 17, 15, 12, 10, 6, 2, 222 or 432, with or without a trailing M, in
-// either case. nullopt for any other name.
+// The band of a band name as typed into the band list, in either case: the
+// band in metres (160, 80, 75, 40, 30, 20, 17, 15, 12, 10, 6, 2, and 222 and
+// 432 for those bands in MHz), with or without a trailing M, which may
+// follow one blank ("40 M"); or the band's lower edge in MHz (1.8, 3.5, 7,
+// 10.1, 14, 18, 21, 24, 28, 50, 144), without an M. nullopt for any other
+// name.
 std::optional<BandInfo> known_band(std::string_view name);
 
 // The band holding a frequency given in kHz (--band-freq): the frequency

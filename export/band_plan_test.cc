@@ -24,7 +24,8 @@ TEST(KnownBand, EveryNameWithAndWithoutM) {
   };
   for (const Case& c : cases) {
     for (const std::string& name :
-         {std::string(c.name), std::string(c.name) + "M", std::string(c.name) + "m"}) {
+         {std::string(c.name), std::string(c.name) + "M", std::string(c.name) + "m",
+          std::string(c.name) + " M", std::string(c.name) + " m"}) {
       SCOPED_TRACE(name);
       const std::optional<BandInfo> b = known_band(name);
       ASSERT_TRUE(b.has_value());
@@ -36,8 +37,38 @@ TEST(KnownBand, EveryNameWithAndWithoutM) {
   }
 }
 
+// Fault: bands typed into the band list as 1.8, 3.5 or 40 M were unknown to
+// the export. A band may be named by its lower edge in MHz, which takes no
+// M (1.8M would be metres), and a name in metres may have a blank before
+// its M (in the table above).
+TEST(KnownBand, BandEdgesInMegahertz) {
+  struct Case {
+    const char* name;
+    const char* cabrillo_freq;
+    const char* adif_band;
+  };
+  const Case cases[] = {
+      {"1.8", "1800", "160M"},  {"3.5", "3500", "80M"}, {"7", "7000", "40M"},
+      {"10.1", "10100", "30M"}, {"14", "14000", "20M"}, {"18", "18068", "17M"},
+      {"21", "21000", "15M"},   {"24", "24890", "12M"}, {"28", "28000", "10M"},
+      {"50", "50", "6M"},       {"144", "144", "2M"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<BandInfo> b = known_band(c.name);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->cabrillo_freq, c.cabrillo_freq);
+    EXPECT_EQ(b->adif_band, c.adif_band);
+    EXPECT_FALSE(known_band(std::string(c.name) + "M").has_value());
+    EXPECT_FALSE(known_band(std::string(c.name) + " M").has_value());
+  }
+  // 10 is the 10 m band, not 10 MHz.
+  EXPECT_EQ(known_band("10")->adif_band, "10M");
+}
+
 TEST(KnownBand, OtherNamesAreUnknown) {
-  for (const char* name : {"", "M", "MM", "20MM", "60", "1.25", "70CM", "SIX", "20 ", " 20", "3"})
+  for (const char* name : {"", "M", "MM", "20MM", "60", "1.25", "70CM", "SIX", "20 ", " 20", "3",
+                           " M", "20  M", "20 MM", "1.80", "3.50", "7.0", "1,8", "40 M "})
     EXPECT_FALSE(known_band(name).has_value()) << "'" << name << "'";
 }
 

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <ostream>
 
 #include "console/disk.h"
+#include "console/program_options.h"
 
 namespace contest_export {
 namespace {
@@ -27,7 +29,7 @@ constexpr const char* kHelp =
     "  --call CALL              the station's call sign (required for Cabrillo)\n"
     "  --contest NAME           the contest name, for example ARRL-FD\n"
     "  --sent EXCHANGE          the sent exchange as it stands on each QSO line,\n"
-    "                           for example \"2A NNJ\"\n"
+    "                           for example \"2A NNJ\" (required for Cabrillo)\n"
     "  --rst-sent RST           the sent report (default 599 in CW, 59 in phone;\n"
     "                           not written for the Field Day exchange)\n"
     "  --category-operator X, --category-power X, --category-station X,\n"
@@ -38,15 +40,21 @@ constexpr const char* kHelp =
     "                           not know (may be given more than once)\n"
     "  --utc-offset HOURS       the log was kept in local time, HOURS ahead of\n"
     "                           UTC (for example -5 or 5.5; default 0)\n"
-    "  --skip-bad               leave out entries whose date or time cannot be\n"
-    "                           read without failing\n"
+    "  --itu-zones              the log's world zones are ITU zones (ADIF ITUZ),\n"
+    "                           not CQ zones (ADIF CQZ)\n"
+    "  --skip-bad               leave out bad entries without failing: an\n"
+    "                           unreadable date or time, a control character or\n"
+    "                           a byte outside printable ASCII, and for Cabrillo\n"
+    "                           a missing report, class or exchange\n"
     "  -d, --dir DIR            the contest directory (default: the current one)\n"
-    "  -o, --output FILE        write FILE, replaced whole, instead of standard\n"
-    "                           output (- is standard output)\n"
+    "  -o, --output FILE        write FILE instead of standard output (- is\n"
+    "                           standard output); a regular file is replaced\n"
+    "                           whole, a FIFO or a device written into\n"
     "  -h, --help               show this help and end\n"
     "      --version            show the version and end\n"
     "\n"
-    "Known bands: 160 80 75 40 30 20 17 15 12 10 6 2 222 432, with or without M.\n"
+    "Known bands: 160 80 75 40 30 20 17 15 12 10 6 2 222 432, with or without M\n"
+    "(40M, 40 M), and 1.8 3.5 7 10.1 14 18 21 24 28 50 144 in MHz.\n"
     "Exit status: 0 done, 1 an error or a skipped entry, 2 a wrong command line.\n";
 
 struct UsageError {
@@ -179,6 +187,9 @@ CommandLine parse(const std::vector<std::string>& args) {
     } else if (arg == "--skip-bad") {
       flag();
       o.skip_bad = true;
+    } else if (arg == "--itu-zones") {
+      flag();
+      o.zones = Zones::kItu;
     } else if (arg == "--format") {
       const std::string v = take();
       if (v == "cabrillo") {
@@ -236,8 +247,13 @@ CommandLine parse(const std::vector<std::string>& args) {
       throw UsageError{"unknown option '" + arg + "'"};
     }
   }
-  if (!cl.help && !cl.version && o.format == Format::kCabrillo && !call_given)
-    throw UsageError{"a Cabrillo log needs the station's call sign: give --call CALL"};
+  if (!cl.help && !cl.version && o.format == Format::kCabrillo) {
+    if (!call_given)
+      throw UsageError{"a Cabrillo log needs the station's call sign: give --call CALL"};
+    // Each QSO line carries the sent exchange; a log without it is no entry.
+    if (o.sent.empty())
+      throw UsageError{"a Cabrillo log needs the sent exchange: give --sent EXCHANGE"};
+  }
   return cl;
 }
 
@@ -270,39 +286,84 @@ bool is_contest_file(const std::string& path, const std::string& dir,
 
 }  // namespace
 
-std::string write_file_atomically(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return "cannot create a file next to " + path + ": " + errno_text(errno);
-  const auto fail = [&](const std::string& what) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return what + ": " + errno_text(error);
-  };
-  // mkstemp makes the file private; give it the usual mode.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) return fail("cannot write " + path);
+namespace {
+
+// Writes all of `bytes` to `fd`; false with errno set on a failure.
+bool write_all(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("cannot write " + path);
+    if (n < 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) return fail("cannot write " + path);
-  if (::close(fd) != 0) {
+  return true;
+}
+
+// Replaces the regular file `target` (or creates it) whole or not at all:
+// a temporary file in the same directory, synced, then renamed over it. A
+// file that is there keeps its permission bits, and one that the user may
+// not write is refused as a shell redirection would refuse it. `shown` is
+// the name the messages give.
+std::string replace_whole(const std::string& target, const std::string& shown,
+                          const std::string& bytes, const struct stat* existing) {
+  if (existing != nullptr && ::access(target.c_str(), W_OK) != 0)
+    return "cannot write " + shown + ": " + errno_text(errno);
+  std::string temp = target + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return "cannot create a file next to " + shown + ": " + errno_text(errno);
+  const auto fail = [&](bool open) {
     const int error = errno;
+    if (open) ::close(fd);
     ::unlink(temp.c_str());
-    return "cannot write " + path + ": " + errno_text(error);
+    return "cannot write " + shown + ": " + errno_text(error);
+  };
+  // mkstemp makes the file private; give it the old file's mode or the
+  // usual one.
+  mode_t mode = existing != nullptr ? existing->st_mode & 0777 : 0;
+  if (existing == nullptr) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return "cannot write " + path + ": " + errno_text(error);
-  }
+  if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) return fail(true);
+  if (::close(fd) != 0) return fail(false);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(false);
   return "";
+}
+
+// Writes into what `path` opens, as a shell redirection does: a FIFO, a
+// device or whatever a link leads to stays what it is.
+std::string write_directly(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return "cannot write " + path + ": " + errno_text(errno);
+  if (!write_all(fd, bytes)) {
+    const int error = errno;
+    ::close(fd);
+    return "cannot write " + path + ": " + errno_text(error);
+  }
+  if (::close(fd) != 0) return "cannot write " + path + ": " + errno_text(errno);
+  return "";
+}
+
+}  // namespace
+
+std::string write_output_file(const std::string& path, const std::string& bytes) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return replace_whole(path, path, bytes, nullptr);
+    return "cannot write " + path + ": " + errno_text(errno);
+  }
+  if (S_ISREG(st.st_mode)) return replace_whole(path, path, bytes, &st);
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // The link stays; the file it leads to is replaced.
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      const std::string target = real;
+      std::free(real);
+      return replace_whole(target, path, bytes, &st);
+    }
+  }
+  return write_directly(path, bytes);
 }
 
 int run_log_export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -320,7 +381,7 @@ int run_log_export(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitOk;
   }
   if (cl.version) {
-    out << kProgram << " (" << kProgramId << ") " << kProgramVersion << "\n";
+    out << console::version_text(kProgram);
     return kExitOk;
   }
 
@@ -361,7 +422,7 @@ int run_log_export(const std::vector<std::string>& args, std::ostream& out, std:
           << " is a file of the contest; choose another output file\n";
       return kExitFailure;
     }
-    if (const std::string error = write_file_atomically(cl.output, result.text); !error.empty()) {
+    if (const std::string error = write_output_file(cl.output, result.text); !error.empty()) {
       err << kProgram << ": " << error << "\n";
       return kExitFailure;
     }

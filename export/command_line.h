@@ -20,9 +20,13 @@ inline constexpr int kExitUsage = 2;
 int run_log_export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const Timestamp& now);
 
-// Writes `bytes` to `path` whole or not at all: a temporary file in the
-// same directory, synced, then renamed over `path`. Returns an error text,
-// empty on success.
-std::string write_file_atomically(const std::string& path, const std::string& bytes);
+// Writes `bytes` to the -o file `path`. A regular file (or a new name) is
+// replaced whole or not at all: a temporary file in the same directory,
+// synced, then renamed over it, keeping the old file's permission bits; a
+// file the user may not write is refused. A symbolic link to a regular file
+// stays a link and its target is replaced so. A FIFO, a device or a link to
+// one is written directly, as a shell redirection would, and stays what it
+// is. Returns an error text, empty on success.
+std::string write_output_file(const std::string& path, const std::string& bytes);
 
 }  // namespace contest_export

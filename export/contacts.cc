@@ -1,6 +1,7 @@
 #include "export/contacts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include "logger/contacts/call_index.h"
@@ -20,12 +21,13 @@ bool all_of(std::string_view s, bool (*pred)(char)) {
   return !s.empty() && std::all_of(s.begin(), s.end(), pred);
 }
 
-// Blanks (and the zero bytes of a record past the end of a file) at both
-// ends removed.
+// A field without its padding: the zero bytes at its end (a record cut by
+// the end of its file reads on as zero bytes), then blanks at both ends. A
+// zero byte anywhere else stays, as the byte it is.
 std::string trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && s.back() == '\0') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return std::string(s);
 }
 
@@ -75,6 +77,40 @@ std::string quoted(std::string_view s) {
   return out + "\"";
 }
 
+// A byte that no field of a submission file may hold: a control character,
+// DEL or a byte of the upper half of the PC character set.
+bool unprintable(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b >= 127;
+}
+
+bool any_unprintable(std::string_view s) { return std::any_of(s.begin(), s.end(), unprintable); }
+
+// The ARRL and RAC sections.
+constexpr std::string_view kArrlRacSections[] = {
+    // ARRL, by call area
+    "CT", "EMA", "ME", "NH", "RI", "VT", "WMA",                                 // 1
+    "ENY", "NLI", "NNJ", "NNY", "SNJ", "WNY",                                   // 2
+    "DE", "EPA", "MDC", "WPA",                                                  // 3
+    "AL", "GA", "KY", "NC", "NFL", "PR", "SC", "SFL", "TN", "VA", "VI", "WCF",  // 4
+    "AR", "LA", "MS", "NM", "NTX", "OK", "STX", "WTX",                          // 5
+    "EB", "LAX", "ORG", "PAC", "SB", "SCV", "SDG", "SF", "SJV", "SV",           // 6
+    "AK", "AZ", "EWA", "ID", "MT", "NV", "OR", "UT", "WWA", "WY",               // 7
+    "MI", "OH", "WV",                                                           // 8
+    "IL", "IN", "WI",                                                           // 9
+    "CO", "IA", "KS", "MN", "MO", "ND", "NE", "SD",                             // 0
+    // RAC (GTA is the older name of GH)
+    "AB", "BC", "GH", "GTA", "MB", "NB", "NL", "NS", "ONE", "ONN", "ONS", "PE", "QC", "SK", "TER"};
+
+// One or two digits as a number.
+int small_number(std::string_view s) {
+  int n = 0;
+  for (const char c : s) n = n * 10 + (c - '0');
+  return n;
+}
+
+bool grid_letter(char c) { return c >= 'A' && c <= 'R'; }
+
 }  // namespace
 
 std::optional<DateTime> read_log_date_time(std::string_view date, std::string_view time) {
@@ -116,8 +152,34 @@ bool has_signal_report(int16_t exchange_code) {
   return !contest::includes_kind(exchange_code, contest::kFieldDay);
 }
 
+bool has_exchange(int16_t code) {
+  using contest::includes_kind;
+  if (code == contest::kWpxPrefixes) return false;
+  for (const int kind : {contest::kSections, contest::kGridSquares, contest::kWorldZones,
+                         contest::kFieldDay, contest::kSerialNumbers})
+    if (includes_kind(code, kind)) return true;
+  return false;
+}
+
+bool is_arrl_rac_section(std::string_view abbreviation) {
+  return std::find(std::begin(kArrlRacSections), std::end(kArrlRacSections), abbreviation) !=
+         std::end(kArrlRacSections);
+}
+
+std::string operator_as_typed(std::string_view field) {
+  std::string out;
+  for (const char c : trimmed(field)) {
+    if (c == '\b') {
+      if (!out.empty()) out.pop_back();
+    } else {
+      out += c;
+    }
+  }
+  return trimmed(out);
+}
+
 ReceivedExchange received_exchange(int16_t code, std::string_view rst_field,
-                                   std::string_view exchange_field) {
+                                   std::string_view exchange_field, Zones zones) {
   using contest::includes_kind;
   ReceivedExchange r;
   const std::string rst = trimmed(rst_field);
@@ -144,11 +206,14 @@ ReceivedExchange received_exchange(int16_t code, std::string_view rst_field,
 
   if (field_day && !rst.empty()) r.adif.emplace_back("CLASS", rst);
   if (section) {
-    r.adif.emplace_back("ARRL_SECT", value);
+    if (is_arrl_rac_section(value)) r.adif.emplace_back("ARRL_SECT", value);
   } else if (grid) {
-    r.adif.emplace_back("GRIDSQUARE", value);
+    // A grid square's field letters run from A to R.
+    if (grid_letter(value[0]) && grid_letter(value[1])) r.adif.emplace_back("GRIDSQUARE", value);
   } else if (zone) {
-    r.adif.emplace_back("CQZ", value);
+    const int number = small_number(value);
+    if (zones == Zones::kCq && number >= 1 && number <= 40) r.adif.emplace_back("CQZ", value);
+    if (zones == Zones::kItu && number >= 1 && number <= 90) r.adif.emplace_back("ITUZ", value);
   } else if (serial) {
     r.adif.emplace_back("SRX", value);
   }
@@ -156,33 +221,58 @@ ReceivedExchange received_exchange(int16_t code, std::string_view rst_field,
   return r;
 }
 
-Contacts make_contacts(const ContestLog& log, int utc_offset_minutes) {
+namespace {
+
+// Why `e` cannot stand as a contact, empty when it can.
+std::string entry_fault(const LoggedEntry& e, int16_t code, const ContactRules& rules) {
+  if (!read_log_date_time(e.date, e.time))
+    return "date " + quoted(e.date) + " or time " + quoted(e.time) + " cannot be read";
+  if (e.mode != "PH" && e.mode != "CW") return "mode " + quoted(e.mode) + " is neither PH nor CW";
+  const std::pair<const char*, const std::string*> fields[] = {{"call prefix", &e.prefix},
+                                                               {"call suffix", &e.suffix},
+                                                               {"exchange", &e.exchange},
+                                                               {"RST value", &e.rst}};
+  for (const auto& [name, value] : fields)
+    if (any_unprintable(trimmed(*value)))
+      return std::string(name) + " " + quoted(*value) + " holds a byte that is not printable ASCII";
+  if (any_unprintable(operator_as_typed(e.op)))
+    return "operator call sign " + quoted(e.op) + " holds a byte that is not printable ASCII";
+  if (trimmed(logger::call_display_form(e.prefix, e.suffix)).empty()) return "no call sign";
+  if (!rules.whole_exchange) return "";
+
+  const std::string rst = trimmed(e.rst), exchange = trimmed(e.exchange);
+  const bool field_day = !has_signal_report(code);
+  if (rst.empty()) return field_day ? "no Field Day class" : "no signal report";
+  if (rst.find(' ') != std::string::npos) return "RST value " + quoted(e.rst) + " is not one word";
+  if (has_exchange(code)) {
+    if (exchange.empty()) return "no exchange";
+    if (exchange.find(' ') != std::string::npos)
+      return "exchange " + quoted(e.exchange) + " is not one word";
+  } else if (code != contest::kWpxPrefixes && !exchange.empty()) {
+    return "exchange " + quoted(e.exchange) + " in a contest without one";
+  }
+  return "";
+}
+
+}  // namespace
+
+Contacts make_contacts(const ContestLog& log, const ContactRules& rules) {
+  const int16_t code = log.settings.exchange_code;
   Contacts out;
   for (const LoggedEntry& e : log.entries) {
-    const std::string where =
-        "band " + e.band + " (" + e.file + "), entry " + std::to_string(e.number) + ": ";
-    const std::optional<DateTime> local = read_log_date_time(e.date, e.time);
-    if (!local) {
-      out.skipped.push_back(where + "date " + quoted(e.date) + " or time " + quoted(e.time) +
-                            " cannot be read; skipped");
-      continue;
-    }
-    if (e.mode != "PH" && e.mode != "CW") {
-      out.skipped.push_back(where + "mode " + quoted(e.mode) + " is neither PH nor CW; skipped");
+    if (const std::string fault = entry_fault(e, code, rules); !fault.empty()) {
+      out.skipped.push_back("band " + e.band + " (" + e.file + "), entry " +
+                            std::to_string(e.number) + ": " + fault + "; skipped");
       continue;
     }
     Contact c;
     c.entry = &e;
-    c.utc = add_minutes(*local, -utc_offset_minutes);
+    c.utc = add_minutes(*read_log_date_time(e.date, e.time), -rules.utc_offset_minutes);
     for (const char ch : logger::call_display_form(e.prefix, e.suffix))
       if (ch != ' ' && ch != '\0') c.call.push_back(ch);
-    if (c.call.empty()) {
-      out.skipped.push_back(where + "no call sign; skipped");
-      continue;
-    }
     c.cw = e.mode == "CW";
-    c.op = trimmed(e.op);
-    c.received = received_exchange(log.settings.exchange_code, e.rst, e.exchange);
+    c.op = operator_as_typed(e.op);
+    c.received = received_exchange(code, e.rst, e.exchange, rules.zones);
     out.contacts.push_back(std::move(c));
   }
   const auto key = [](const Contact& c) {

@@ -39,8 +39,28 @@ struct ReceivedExchange {
 // the Field Day exchange, whose class stands in the RST field).
 bool has_signal_report(int16_t exchange_code);
 
+// True when the contest's exchange has a part beyond the report: a
+// section, grid square, zone, Field Day section or serial number (a WPX
+// contest's exchange field holds only the call's own prefix).
+bool has_exchange(int16_t exchange_code);
+
+// Which zones a world-zone contest logs: CQ zones 1 to 40 (ADIF CQZ) or ITU
+// zones 1 to 90 (ADIF ITUZ).
+enum class Zones { kCq, kItu };
+
+// The received exchange of one entry. An ADIF field is given only a value
+// of its shape (a known ARRL or RAC section, a grid square, a zone in its
+// range, a serial number); any other word stays in `exchange` alone.
 ReceivedExchange received_exchange(int16_t exchange_code, std::string_view rst_field,
-                                   std::string_view exchange_field);
+                                   std::string_view exchange_field, Zones zones = Zones::kCq);
+
+// True for the abbreviation of an ARRL or RAC section ("NNJ", "ONE").
+bool is_arrl_rac_section(std::string_view abbreviation);
+
+// The operator call sign field as the operator meant it: padding removed and
+// each Backspace (code 8), which the logger keeps as a key like any other,
+// applied to the character before it ("W2XY", Backspace, "Z" is W2XZ).
+std::string operator_as_typed(std::string_view operator_field);
 
 struct Contact {
   const LoggedEntry* entry = nullptr;
@@ -56,9 +76,18 @@ struct Contacts {
   std::vector<std::string> skipped;  // one report per entry left out
 };
 
-// The entries of `log` as contacts in time order. `utc_offset_minutes` is
-// how far the log's clock ran ahead of UTC. An entry whose date, time, mode
-// or call cannot be used is left out and reported by band and entry number.
-Contacts make_contacts(const ContestLog& log, int utc_offset_minutes);
+struct ContactRules {
+  int utc_offset_minutes = 0;  // how far the log's clock ran ahead of UTC
+  // Every contact must hold each part of the contest's exchange as one
+  // word: the QSO lines of a Cabrillo file all have the same fields.
+  bool whole_exchange = false;
+  Zones zones = Zones::kCq;
+};
+
+// The entries of `log` as contacts in time order. An entry whose date,
+// time, mode or call cannot be used, that holds a control character or a
+// byte outside printable ASCII, or (with `whole_exchange`) that lacks a part
+// of the exchange is left out and reported by band and entry number.
+Contacts make_contacts(const ContestLog& log, const ContactRules& rules);
 
 }  // namespace contest_export

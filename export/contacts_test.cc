@@ -67,6 +67,11 @@ TEST(ReceivedExchange, TakenByTheExchangeCode) {
       {1, "   ", "FN20", "", "FN20", {}},  // a word of no kind of the contest: as stored
       {2, "599", "NNJ ", "599", "NNJ", {}},
       {0, "599", "    ", "599", "", {}},
+      // Words of a kind's shape but not of its values: in the exchange alone.
+      {1, "599", "XYZ ", "599", "XYZ", {}},
+      {2, "59 ", "ZZ20", "59", "ZZ20", {}},
+      {4, "59 ", "Z41 ", "59", "41", {}},
+      {4, "59 ", "Z00 ", "59", "00", {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " '" + c.rst + "' '" + c.exchange + "'");
@@ -75,6 +80,33 @@ TEST(ReceivedExchange, TakenByTheExchangeCode) {
     EXPECT_EQ(r.exchange, c.want_exchange);
     EXPECT_EQ(r.adif, c.adif);
   }
+}
+
+TEST(ReceivedExchange, ItuZonesRunToNinety) {
+  struct Case {
+    const char *exchange;
+    std::vector<std::pair<std::string, std::string>> adif;
+  };
+  const Case cases[] = {{"Z01 ", {{"ITUZ", "01"}}},
+                        {"Z40 ", {{"ITUZ", "40"}}},
+                        {"Z90 ", {{"ITUZ", "90"}}},
+                        {"Z91 ", {}},
+                        {"Z00 ", {}}};
+  for (const Case &c : cases)
+    EXPECT_EQ(received_exchange(4, "59 ", c.exchange, Zones::kItu).adif, c.adif) << c.exchange;
+}
+
+TEST(OperatorAsTyped, BackspacesEraseTheCharacterBeforeThem) {
+  struct Case {
+    const char *field, *expected;
+  };
+  const Case cases[] = {
+      {"W2XY\bZ       ", "W2XZ"},     {"\b\bK2XX       ", "K2XX"},  // nothing before them to erase
+      {"K2\b\b\bN2YY    ", "N2YY"},  // more Backspaces than characters
+      {"W2XYZ\b\b\b\b\b   ", ""},     {"K2AB\b        ", "K2A"},   {"             ", ""},
+      {"W2\b\x1bX       ", "W\x1bX"},  // other control characters stay, for the check
+  };
+  for (const Case &c : cases) EXPECT_EQ(operator_as_typed(c.field), c.expected) << c.field;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void read_band(console::Files& files, const std::string& band, int band_index,
     files.open("R", kFile, name, logger::kRecordLength);
     logger::define_band_log_fields(files, kFile);
     // The logger's load rule: the first record whose status byte is the
-    // marker ends the log; without one, records 1 to 2000 are entries.
+    // marker ends the log; without one, the end of the file does.
     logger::read_band_log_entries(
         files,
         [&](int r) {

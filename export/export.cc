@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace contest_export {
 namespace {
 
@@ -130,14 +129,12 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
 
   for (const Contact& c : contacts) {
     const BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
-    // A report that was never typed still needs its column; the usual
-    // report of the mode stands in for it.
-    std::string rcvd_rst = c.received.rst;
-    if (!field_day_like && rcvd_rst.empty()) rcvd_rst = c.cw ? "599" : "59";
+    // Every part stands on every line: the contacts that lack one were
+    // left out as bad entries.
     const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
-    tag("QSO",
-        joined({band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"), time_text(c.utc),
-                options.call, sent_report, options.sent, c.call, rcvd_rst, c.received.exchange}));
+    tag("QSO", joined({band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"),
+                       time_text(c.utc), options.call, sent_report, options.sent, c.call,
+                       c.received.rst, c.received.exchange}));
   }
   out += "END-OF-LOG:";
   out += kLineEnd;
@@ -180,7 +177,9 @@ std::string write_adif(const Options& options, const ContestLog& log,
       field("RST_SENT", sent_rst(options, c));
     }
     for (const auto& [name, data] : c.received.adif) field(name, data);
-    field("SRX_STRING", joined({c.received.rst, c.received.exchange}));
+    if (const std::string received = joined({c.received.rst, c.received.exchange});
+        !received.empty())
+      field("SRX_STRING", received);
     if (!c.op.empty()) field("OPERATOR", c.op);
     if (!options.call.empty()) field("STATION_CALLSIGN", options.call);
     if (!options.contest.empty()) field("CONTEST_ID", options.contest);
@@ -192,7 +191,11 @@ std::string write_adif(const Options& options, const ContestLog& log,
 
 ExportResult export_contest(const Options& options, console::Disk& disk, const Timestamp& now) {
   const ContestLog log = read_contest_log(disk);
-  Contacts contacts = make_contacts(log, options.utc_offset_minutes);
+  ContactRules rules;
+  rules.utc_offset_minutes = options.utc_offset_minutes;
+  rules.whole_exchange = options.format == Format::kCabrillo;
+  rules.zones = options.zones;
+  Contacts contacts = make_contacts(log, rules);
   const std::vector<BandInfo> bands = resolve_bands(options, log, contacts.contacts);
   ExportResult result;
   result.text = options.format == Format::kCabrillo

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/version.h"
 #include "export/band_plan.h"
 #include "export/contacts.h"
 #include "export/contest_log.h"
@@ -16,22 +17,23 @@ class Disk;
 
 namespace contest_export {
 
-inline constexpr const char* kProgramId = "contest-logger";
-inline constexpr const char* kProgramVersion = "6.0";
+inline constexpr const char* kProgramId = console::kPackageName;
+inline constexpr const char* kProgramVersion = console::kPackageVersion;
 
 enum class Format { kCabrillo, kAdif };
 
 struct Options {
   Format format = Format::kCabrillo;
-  std::string call;                     // the station's call sign (required for Cabrillo)
-  std::string contest;                  // Cabrillo CONTEST and ADIF CONTEST_ID; empty: none
-  std::string sent;                     // the sent exchange as it stands on each QSO line
+  std::string call;     // the station's call sign (required for Cabrillo)
+  std::string contest;  // Cabrillo CONTEST and ADIF CONTEST_ID; empty: none
+  std::string sent;     // the sent exchange as it stands on each QSO line (Cabrillo)
   std::optional<std::string> rst_sent;  // default 599 in CW, 59 in phone
   std::string category_operator, category_power, category_station;
   std::string name, location, club;
   std::vector<std::string> soapbox;                      // one SOAPBOX: line each
   std::vector<std::pair<std::string, long>> band_freqs;  // band name, kHz
   int utc_offset_minutes = 0;                            // how far the log's clock ran ahead of UTC
+  Zones zones = Zones::kCq;                              // the zones of a world-zone contest
   bool skip_bad = false;
 };
 
@@ -46,8 +48,9 @@ struct ExportResult {
   std::vector<std::string> protected_files;  // DOS names of the contest's own files
 };
 
-// Reads the contest on `disk` and writes it in the chosen format. An
-// unknown band with contacts, a missing or unreadable file: ExportError.
+// Reads the contest on `disk` and writes it in the chosen format; the
+// entries that cannot be written are left out and reported in `skipped`.
+// An unknown band with contacts, a missing or unreadable file: ExportError.
 ExportResult export_contest(const Options& options, console::Disk& disk, const Timestamp& now);
 
 // The two writers, on contacts already in time order; `bands` holds the

@@ -2,9 +2,11 @@
 // code, compared to the byte.
 #include "export/export.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "export/testing/contest_dir.h"
+#include "export/testing/file_readers.h"
 
 namespace contest_export {
 namespace {
@@ -52,6 +54,10 @@ struct KindCase {
   std::vector<std::string> expected;
 };
 
+// The case by its name alone, in the test's name and listing; gtest would
+// otherwise show the whole case as bytes.
+void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
+
 class CabrilloByKind : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(CabrilloByKind, WholeFile) {
@@ -61,6 +67,7 @@ TEST_P(CabrilloByKind, WholeFile) {
   const auto run = dir.run(k.args);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, crlf(k.expected));
+  testing::read_cabrillo(run.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,13 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                  32,
                  "15",
                  {{"K2AB", "599", "", "CW", at(1985, 5, 25, 1, 2)},
-                  {"3DA0XX", "", "", "PH", at(1985, 5, 25, 1, 4)}},
-                 {"--call", "W2XYZ", "--contest", "CQ-WPX-CW"},
+                  {"3DA0XX", "57", "", "PH", at(1985, 5, 25, 1, 4)}},
+                 {"--call", "W2XYZ", "--contest", "CQ-WPX-CW", "--sent", "001"},
                  {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CONTEST: CQ-WPX-CW",
                   "CALLSIGN: W2XYZ", "CATEGORY-BAND: 15M", "CATEGORY-MODE: MIXED",
-                  "QSO: 21000 CW 1985-05-25 0102 W2XYZ 599 K2AB 599",
-                  // No report typed since start-up: the usual one of the mode.
-                  "QSO: 21000 PH 1985-05-25 0104 W2XYZ 59 3DA0XX 59", "END-OF-LOG:"}}),
+                  "QSO: 21000 CW 1985-05-25 0102 W2XYZ 599 001 K2AB 599",
+                  "QSO: 21000 PH 1985-05-25 0104 W2XYZ 59 001 3DA0XX 57", "END-OF-LOG:"}}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
 TEST(CabrilloExport, TwoBandsInTimeThenBandOrderInUtc) {
@@ -153,7 +159,7 @@ TEST(CabrilloExport, TwoBandsInTimeThenBandOrderInUtc) {
   dir.log("40", {"W1AW", "599", "CT", "CW", at(1999, 12, 31, 23, 59)});
   dir.log("20", {"W1AW", "599", "CT", "PH", at(1999, 12, 31, 23, 59)});
   dir.log("40", {"K2AB", "599", "NNJ", "CW", at(1999, 12, 31, 23, 57)});
-  const auto run = dir.run({"--call", "N2ZZ", "--utc-offset", "-5"});
+  const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ", "--utc-offset", "-5"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, crlf({
                          "START-OF-LOG: 3.0",
@@ -161,11 +167,11 @@ TEST(CabrilloExport, TwoBandsInTimeThenBandOrderInUtc) {
                          "CALLSIGN: N2ZZ",
                          "CATEGORY-BAND: ALL",
                          "CATEGORY-MODE: MIXED",
-                         "QSO: 7000 CW 2000-01-01 0457 N2ZZ 599 K2AB 599 NNJ",
-                         "QSO: 14000 PH 2000-01-01 0458 N2ZZ 59 K2AB 599 NNJ",
+                         "QSO: 7000 CW 2000-01-01 0457 N2ZZ 599 A NNJ K2AB 599 NNJ",
+                         "QSO: 14000 PH 2000-01-01 0458 N2ZZ 59 A NNJ K2AB 599 NNJ",
                          // Same minute: the band list's order, 40 before 20.
-                         "QSO: 7000 CW 2000-01-01 0459 N2ZZ 599 W1AW 599 CT",
-                         "QSO: 14000 PH 2000-01-01 0459 N2ZZ 59 W1AW 599 CT",
+                         "QSO: 7000 CW 2000-01-01 0459 N2ZZ 599 A NNJ W1AW 599 CT",
+                         "QSO: 14000 PH 2000-01-01 0459 N2ZZ 59 A NNJ W1AW 599 CT",
                          "END-OF-LOG:",
                      }));
 }
@@ -179,7 +185,7 @@ TEST(CabrilloExport, DeletedEntryLeavesNumbersOutOfTimeOrder) {
   dir.log("20", {"K2EE", "599", "NNJ", "PH", at(1985, 1, 15, 14, 3)});
   // Entry 5 (K2EE) becomes entry 2; the old marker stays in record 6.
   dir.remove("20", 2);
-  const auto run = dir.run({"--call", "N2ZZ"});
+  const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, crlf({
                          "START-OF-LOG: 3.0",
@@ -187,18 +193,18 @@ TEST(CabrilloExport, DeletedEntryLeavesNumbersOutOfTimeOrder) {
                          "CALLSIGN: N2ZZ",
                          "CATEGORY-BAND: 20M",
                          "CATEGORY-MODE: SSB",
-                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ",
-                         "QSO: 14000 PH 1985-01-15 1402 N2ZZ 59 K2CC 599 NNJ",
+                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 A NNJ K2AA 599 NNJ",
+                         "QSO: 14000 PH 1985-01-15 1402 N2ZZ 59 A NNJ K2CC 599 NNJ",
                          // Same minute: entry 2 (moved K2EE) before entry 4.
-                         "QSO: 14000 PH 1985-01-15 1403 N2ZZ 59 K2EE 599 NNJ",
-                         "QSO: 14000 PH 1985-01-15 1403 N2ZZ 59 K2DD 599 NNJ",
+                         "QSO: 14000 PH 1985-01-15 1403 N2ZZ 59 A NNJ K2EE 599 NNJ",
+                         "QSO: 14000 PH 1985-01-15 1403 N2ZZ 59 A NNJ K2DD 599 NNJ",
                          "END-OF-LOG:",
                      }));
 }
 
 TEST(CabrilloExport, EmptyBandsGiveHeaderOnly) {
   ContestDir dir(1, {"20", "NOSUCH"});  // an unknown band without contacts needs no frequency
-  const auto run = dir.run({"--call", "N2ZZ"});
+  const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, crlf({"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CALLSIGN: N2ZZ",
                            "CATEGORY-BAND: ALL", "CATEGORY-MODE: MIXED", "END-OF-LOG:"}));
@@ -207,21 +213,53 @@ TEST(CabrilloExport, EmptyBandsGiveHeaderOnly) {
 TEST(BandFrequencies, UnknownBandIsAnErrorUntilItsFrequencyIsGiven) {
   ContestDir dir(1, {"SIX"});
   dir.log("SIX", {"K2AB", "599", "NNJ", "CW", at(1985, 1, 15, 14, 2)});
-  auto run = dir.run({"--call", "N2ZZ"});
+  auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "log_export: band SIX (HMSIX.DAT) is not a band name this program knows; give its "
             "frequency with --band-freq SIX=KHZ\n");
 
-  run = dir.run({"--call", "N2ZZ", "--band-freq", "six=50125"});
+  run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ", "--band-freq", "six=50125"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("CATEGORY-BAND: 6M\r\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("QSO: 50 CW 1985-01-15 1402 N2ZZ 599 K2AB 599 NNJ\r\n"), std::string::npos)
+  EXPECT_NE(run.out.find("QSO: 50 CW 1985-01-15 1402 N2ZZ 599 A NNJ K2AB 599 NNJ\r\n"),
+            std::string::npos)
       << run.out;
 
   run = dir.run({"--format", "adif", "--band-freq", "SIX=50125"});
   EXPECT_NE(run.out.find("<BAND:2>6M <FREQ:6>50.125 "), std::string::npos) << run.out;
+}
+
+// Fault: bands named by their lower edge in MHz (7, 14, 28) were unknown
+// to the export, which asked for --band-freq for each.
+TEST(BandFrequencies, BandsNamedByTheirEdgeInMegahertz) {
+  ContestDir dir(1, {"7", "14", "28"});
+  dir.log("7", {"K2AB", "599", "NNJ", "CW", at(1985, 1, 15, 14, 2)});
+  dir.log("14", {"K2AB", "599", "NNJ", "CW", at(1985, 1, 15, 14, 3)});
+  dir.log("28", {"K2AB", "599", "NNJ", "CW", at(1985, 1, 15, 14, 4)});
+  const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto file = testing::read_cabrillo(run.out);
+  ASSERT_EQ(file.qsos.size(), 3u);
+  EXPECT_EQ(file.qsos[0][0], "7000");
+  EXPECT_EQ(file.qsos[1][0], "14000");
+  EXPECT_EQ(file.qsos[2][0], "28000");
+}
+
+TEST(CabrilloReader, CatchesWhatASponsorsCheckerRefuses) {
+  // The reader itself: QSO lines of unequal fields, a control character,
+  // a line end without CR, no END-OF-LOG.
+  const std::string head = "START-OF-LOG: 3.0\r\nCALLSIGN: N2ZZ\r\n";
+  EXPECT_NONFATAL_FAILURE(
+      testing::read_cabrillo(head + "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 59\r\n"
+                                    "QSO: 14000 PH 1985-01-15 1401 N2ZZ 59 K2BB\r\n"
+                                    "END-OF-LOG:\r\n"),
+      "other fields than the first");
+  EXPECT_NONFATAL_FAILURE(testing::read_cabrillo(head + "OPERATORS: W2XY\bZ\r\nEND-OF-LOG:\r\n"),
+                          "line 3");
+  EXPECT_NONFATAL_FAILURE(testing::read_cabrillo(head + "END-OF-LOG:\n"), "without CR LF");
+  EXPECT_NONFATAL_FAILURE(testing::read_cabrillo(head), "END-OF-LOG:");
 }
 
 TEST(BadEntries, ReportedByBandAndEntryAndSkipped) {
@@ -246,16 +284,16 @@ TEST(BadEntries, ReportedByBandAndEntryAndSkipped) {
       "CALLSIGN: N2ZZ",
       "CATEGORY-BAND: 20M",
       "CATEGORY-MODE: SSB",
-      "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ",
-      "QSO: 14000 PH 1985-01-15 1404 N2ZZ 59 K2EE 599 NNJ",
+      "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 A NNJ K2AA 599 NNJ",
+      "QSO: 14000 PH 1985-01-15 1404 N2ZZ 59 A NNJ K2EE 599 NNJ",
       "END-OF-LOG:",
   });
-  auto run = dir.run({"--call", "N2ZZ"});
+  auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, reports);
   EXPECT_EQ(run.out, file);
 
-  run = dir.run({"--call", "N2ZZ", "--skip-bad"});
+  run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ", "--skip-bad"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, reports);
   EXPECT_EQ(run.out, file);
@@ -264,7 +302,8 @@ TEST(BadEntries, ReportedByBandAndEntryAndSkipped) {
 TEST(ContestFiles, MissingBandLogFileIsAnErrorAndNothingIsCreated) {
   ContestDir dir(1, {"20", "15"});
   ASSERT_EQ(::unlink(dir.tc.dir.file("HM15.DAT").c_str()), 0);
-  const auto run = dir.run({"--call", "N2ZZ"});  // run() checks nothing was created
+  const auto run =
+      dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});  // run() checks nothing was created
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "log_export: band 15: band log file HM15.DAT not found\n");
@@ -273,12 +312,16 @@ TEST(ContestFiles, MissingBandLogFileIsAnErrorAndNothingIsCreated) {
 TEST(ContestFiles, MissingOrUnfinishedContestFile) {
   console::testing::TempDir empty;
   std::ostringstream out, err;
-  EXPECT_EQ(run_log_export({"--call", "N2ZZ", "--dir", empty.path()}, out, err, {}), 1);
+  EXPECT_EQ(
+      run_log_export({"--call", "N2ZZ", "--sent", "A NNJ", "--dir", empty.path()}, out, err, {}),
+      1);
   EXPECT_EQ(err.str(), "log_export: HAMDES.DAT not found: this is not a contest directory\n");
 
   empty.write("HAMDES.DAT", "TEST\r\n 0 \r\n\x1a");
   err.str("");
-  EXPECT_EQ(run_log_export({"--call", "N2ZZ", "--dir", empty.path()}, out, err, {}), 1);
+  EXPECT_EQ(
+      run_log_export({"--call", "N2ZZ", "--sent", "A NNJ", "--dir", empty.path()}, out, err, {}),
+      1);
   EXPECT_EQ(err.str(),
             "log_export: HAMDES.DAT ends before its settings: the contest setup was not "
             "finished\n");
@@ -286,25 +329,31 @@ TEST(ContestFiles, MissingOrUnfinishedContestFile) {
 }
 
 TEST(ContestFiles, BandLogFileReadOnDiskIsLeftAsItWas) {
-  // A file without its marker reads on to record 2000 like the logger's
+  // A file without its marker ends where its bytes end, like the logger's
   // load; the bytes on disk stay as they are (run() compares them).
   ContestDir dir(1, {"20"});
   dir.log("20", {"K2AA", "599", "NNJ", "PH", at(1985, 1, 15, 14, 0)});
   std::string bytes = dir.tc.dir.read("HM20.DAT");
   bytes[55] = ' ';  // the marker gone: entry 2 is a copy of entry 1
   dir.tc.dir.write("HM20.DAT", bytes.substr(0, 110));
-  const auto run = dir.run({"--call", "N2ZZ"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ\r\n"
-                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 K2AA 599 NNJ\r\n"),
+  auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 A NNJ K2AA 599 NNJ\r\n"
+                         "QSO: 14000 PH 1985-01-15 1400 N2ZZ 59 A NNJ K2AA 599 NNJ\r\nEND-OF-LOG:"),
             std::string::npos)
       << run.out;
-  // Records 3 to 2000 are zero bytes past the end: reported, the first 20
-  // by number and the rest counted.
+  EXPECT_EQ(run.err.find("entry"), std::string::npos) << run.err;
+
+  // Zero bytes inside the file are records all the same: 22 of them after
+  // the two entries are entries with unreadable dates, reported, the first
+  // 20 by number and the rest counted.
+  dir.tc.dir.write("HM20.DAT", bytes.substr(0, 110) + std::string(22 * 55, '\0'));
+  run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
+  EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("entry 3: date"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("entry 22: date"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("entry 23: date"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("log_export: 1978 more entries skipped\n"), std::string::npos);
+  EXPECT_NE(run.err.find("log_export: 2 more entries skipped\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

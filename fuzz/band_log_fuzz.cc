@@ -1,6 +1,7 @@
 // Arbitrary bytes as a band log file, loaded by the logger start-up. The
 // load never fails; it takes every record before the first end-of-log
-// marker (bytes past the end reading as zero), at most 2000; every log line
+// marker whose status byte lies inside the file (the rest of a record cut
+// by the end reading as zero bytes), at most 2000; every log line
 // is 40 characters made of the record's fields; the sorted call index holds
 // each entry once, in call-key order, and finds each of them.
 #include <algorithm>
@@ -44,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(!f.console.files.is_open(1));
 
   int expected = 0;
-  while (expected < logger::kMaxEntries &&
-         byte_at(data, size, static_cast<std::size_t>(expected) * 55) != logger::kEndOfLogMarker)
+  while (expected < logger::kMaxEntries && static_cast<std::size_t>(expected) * 55 < size &&
+         data[static_cast<std::size_t>(expected) * 55] != logger::kEndOfLogMarker)
     ++expected;
   const int last = lg.log.last();
   FUZZ_CHECK(last == expected);

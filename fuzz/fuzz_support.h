@@ -11,18 +11,11 @@
 
 #include "console/console.h"
 #include "console/testing/fakes.h"
+#include "fuzz/fuzz_check.h"
 #include "logger/logger.h"
 #include "logger/store/startup.h"
 
 namespace fuzz {
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 // The process's contest directory, emptied of what the last input left.
 inline console::testing::TempDir& contest_dir() {

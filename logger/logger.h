@@ -7,6 +7,7 @@
 #include "logger/contacts/call_index.h"
 #include "logger/entry/entry_line.h"
 #include "logger/reports/worked_exchanges.h"
+#include "logger/store/band_lock.h"
 #include "logger/store/band_log.h"
 #include "setup/contest_file.h"
 
@@ -30,7 +31,8 @@ struct Logger {
 
   console::Console& con;
   contest::Settings settings;
-  std::string band_file;  // "HM" + band + ".DAT"
+  std::string band_file;         // "HM" + band + ".DAT"
+  BandLock band_lock{con.disk};  // held on band_file from the start-up on
   InMemoryLog log;
   CallIndex index;
   WorkedExchanges worked;

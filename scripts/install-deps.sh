@@ -3,8 +3,14 @@
 # when everything is already there.
 set -euo pipefail
 
+# locales lets the key tests make a Latin-1 locale; groff-base and man-db
+# render the man pages in the tests; dpkg-dev and file let `make package`
+# find the package's run-time dependencies; hamlib, its rigctld and the
+# hamradio files serve the logger's operating aids.
 packages=(g++ cmake ninja-build make libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev tmux faketime clang libclang-rt-14-dev)
+          libncurses-dev tmux faketime clang libclang-rt-14-dev
+          groff-base man-db dpkg-dev file locales
+          pkg-config libhamlib-dev libhamlib-utils hamradio-files)
 
 missing=()
 for p in "${packages[@]}"; do

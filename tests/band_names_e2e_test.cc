@@ -109,17 +109,17 @@ TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
   }
   EXPECT_EQ(dir.read("HM1.8.D"), blocks(logs[0].record + "\x19" + std::string(54, ' ')));
 
+  // Beside the band lock files of the logger, nothing else was made.
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    names.insert(e.path().filename().string());
+    if (!e.path().filename().string().ends_with(".LCK")) names.insert(e.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"HAMDES.DAT", "HM1.8.D", "HM40 M.DAT"}));
 
   // The export reads the same files through the same name rule.
   const std::string exporter = TmuxSession::program_path("log_export");
   if (!std::filesystem::exists(exporter)) GTEST_SKIP() << "log_export is not built";
-  const std::string command = "cd '" + dir.path() + "' && '" + exporter +
-                              "' --call W2XYZ --sent '599 NNJ' --band-freq 1.8=1800"
-                              " --band-freq '40 M=7000' 2>&1";
+  const std::string command =
+      "cd '" + dir.path() + "' && '" + exporter + "' --call W2XYZ --sent '599 NNJ' 2>&1";
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buf[512];

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/tmux_session.h"
@@ -249,6 +250,109 @@ TEST(TerminalProgram, EndReportsStayInTheShell) {
     EXPECT_TRUE(s.wait_for(c.report)) << c.name;
     EXPECT_TRUE(s.wait_for("CONSOLE DEMO")) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the demo's console mode from a shell that has filled the window
+// before (as a shell that has been in use has) and prints a prompt after
+// it, so the test sees what an operator sees in the shell.
+TmuxSession demo_in_shell(const std::string& term, const std::string& after = "printf 'PROMPT>'") {
+  SessionOptions o = SessionOptions().with_term(term);
+  o.args = {"-c", "seq 40; \"$0\" console; " + after, TmuxSession::program_path("terminal_demo")};
+  return TmuxSession("/bin/sh", o);
+}
+
+int count_rows_with(const std::vector<std::string>& rows, const std::string& text) {
+  int n = 0;
+  for (const std::string& r : rows) n += contains(r, text);
+  return n;
+}
+
+// The last screen stays in the shell as the program left it. The empty row
+// that a report ends with comes before the prompt (it used to be dropped);
+// a screen that uses all 25 rows keeps them all on the terminal (rows 1 and
+// 2 used to be pushed off); on a terminal without an alternate screen (the
+// Linux console) the screen is there once (it used to be printed below
+// itself).
+TEST(TerminalEnd, ShellPromptFollowsTheLastScreen) {
+  for (const char* term : {"tmux-256color", "linux"}) {
+    SCOPED_TRACE(std::string("TERM=") + term);
+    {
+      TmuxSession s = demo_in_shell(term);
+      ASSERT_TRUE(s.wait_for("Name: "));
+      s.type("stop");
+      s.press("Enter");
+      ASSERT_TRUE(s.wait_for("PROMPT>"));
+      const std::vector<std::string> rows = s.rows();
+      std::size_t stop = 0;
+      while (stop < rows.size() && !rows[stop].starts_with("STOP at address ")) ++stop;
+      ASSERT_LT(stop + 2, rows.size()) << s.screen();
+      ASSERT_GE(stop, 2u) << s.screen();
+      // The report's own line end before it, after the greeting's.
+      EXPECT_EQ(rows[stop - 2], "Hello, stop!") << s.screen();
+      EXPECT_EQ(rows[stop - 1], "") << s.screen();
+      EXPECT_EQ(rows[stop + 1], "") << s.screen();
+      EXPECT_EQ(rows[stop + 2], "PROMPT>") << s.screen();
+      EXPECT_EQ(count_rows_with(s.rows_with_history(), "CONSOLE DEMO"), 1)
+          << "the screen is there twice:\n"
+          << s.screen();
+    }
+    {
+      TmuxSession s = demo_in_shell(term);
+      ASSERT_TRUE(s.wait_for("Name: "));
+      s.type("full");
+      s.press("Enter");
+      ASSERT_TRUE(s.wait_for("PROMPT>"));
+      // The model scrolled rows 1 and 2 away itself (the report from row
+      // 23, two line ends); everything else is there, row 25 too, with
+      // the prompt on the row the cursor was on.
+      std::vector<std::string> want;
+      for (int r = 3; r <= 23; ++r) want.push_back("ROW " + std::to_string(r));
+      want.insert(want.end(), {"", "", "PROMPT>", "ROW 25"});
+      std::vector<std::string> rows = s.rows();
+      ASSERT_EQ(rows.size(), 25u);
+      ASSERT_TRUE(rows[21].starts_with("Disk Write Protect at address ")) << s.screen();
+      rows[21] = "";
+      EXPECT_EQ(rows, want) << s.screen();
+      EXPECT_EQ(count_rows_with(s.rows_with_history(), "ROW 25"), 1) << s.screen();
+    }
+  }
+}
+
+// A terminal type without cursor addressing gets the same clear message as
+// an unknown one; TERM=dumb used to draw the whole screen on one line.
+TEST(TerminalStart, UnusableTerminalTypeIsRefused) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    TmuxSession s("terminal_demo", SessionOptions().with_term(term).with_args({"console"}));
+    ASSERT_TRUE(s.wait_for_exit()) << term;
+    EXPECT_EQ(s.exit_status(), 1) << term;
+    std::string text;
+    for (std::string r : s.rows()) {
+      r.resize(80, ' ');
+      text += r;
+    }
+    const std::string message = std::string("cannot use the terminal type \"") + term +
+                                "\": this program needs a terminal that can move its cursor; "
+                                "set TERM to the type of this terminal (for example xterm)";
+    EXPECT_TRUE(contains(text, message)) << s.screen();
+    EXPECT_FALSE(contains(text, "CONSOLE DEMO")) << s.screen();
+  }
+}
+
+// Keys typed ahead of a program's end are discarded: after a report, 13
+// typed-ahead contacts used to run as shell commands.
+TEST(TerminalEnd, TypedAheadKeysDoNotReachTheShell) {
+  TmuxSession s = demo_in_shell("tmux-256color", "read -r line; echo \"SHELL GOT:[$line]\"");
+  ASSERT_TRUE(s.wait_for("Name: "));
+  s.send_bytes("full\recho LEAKED\r");
+  ASSERT_TRUE(s.wait_for("Disk Write Protect at address"));
+  std::this_thread::sleep_for(300ms);
+  s.type("typed after\r");
+  ASSERT_TRUE(s.wait_for("SHELL GOT:["));
+  EXPECT_TRUE(s.wait_for("SHELL GOT:[typed after]")) << s.screen();
 }
 
 }  // namespace

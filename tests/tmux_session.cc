@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -246,6 +247,24 @@ void TmuxSession::press(std::initializer_list<std::string_view> keys) {
   std::vector<std::string> args = {"send-keys", "-t", target_};
   for (std::string_view k : keys) args.emplace_back(k);
   tmux(args);
+}
+
+void TmuxSession::send_bytes(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::vector<std::string> args = {"send-keys", "-t", target_, "-H"};
+  for (char c : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+    args.emplace_back(hex);
+  }
+  tmux(args);
+}
+
+void TmuxSession::send_bytes_apart(std::string_view bytes, std::chrono::milliseconds gap) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(gap);
+    send_bytes(bytes.substr(i, 1));
+  }
 }
 
 std::vector<std::string> TmuxSession::full_rows(bool attributes) const {

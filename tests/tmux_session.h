@@ -123,6 +123,13 @@ class TmuxSession {
   // Several keys in one go: they may reach the program in one read, as
   // quickly typed keys do.
   void press(std::initializer_list<std::string_view> keys);
+  // Sends `bytes` to the program exactly as they are, in one write: the
+  // bytes a terminal sends for one key (an escape sequence, a character in
+  // the locale's encoding) or for a burst of keys. Any byte goes, 0-255.
+  void send_bytes(std::string_view bytes);
+  // Sends the bytes one at a time, each write at least `gap` after the one
+  // before, as keys typed by hand arrive.
+  void send_bytes_apart(std::string_view bytes, std::chrono::milliseconds gap);
 
   // Waits until the screen shows `text`: the rows with their trailing
   // blanks, joined with '\n' (so "Name: " matches a prompt at a row end,

@@ -9,11 +9,17 @@
 #include <curses.h>
 #endif
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -28,6 +34,8 @@
 #include "console/end_signal.h"
 #include "console/errors.h"
 #include "console/terminal/glyphs.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_input.h"
 
 namespace console {
 namespace {
@@ -35,32 +43,68 @@ namespace {
 constexpr int kRows = Screen::kRows;
 constexpr int kCols = Screen::kCols;
 
+// Set when the window changes size; the key read redraws.
+volatile std::sig_atomic_t g_resized = 0;
+extern "C" void note_resize(int) { g_resized = 1; }
+
 // How long a key read waits before it looks at the signal flag again.
 constexpr int kPollMs = 200;
-// ESC alone is taken as the Esc key after this long without a following byte.
-constexpr int kEscDelayMs = 25;
 
 // PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) in curses order.
 constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Key codes for the control-key sequences bound here when the terminal
-// description lacks them; far above the codes ncurses hands out itself.
-constexpr int kOwnKeyBase = 0x7000;
-
 bool valid_cap(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
 
-void write_all(const char* s) {
-  std::size_t n = std::strlen(s);
-  while (n > 0) {
-    ssize_t w = ::write(STDOUT_FILENO, s, n);
+// A string capability of the current terminal, "" when it has none.
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  return valid_cap(s) ? std::string(s) : std::string();
+}
+
+void write_all(std::string_view s) {
+  while (!s.empty()) {
+    ssize_t w = ::write(STDOUT_FILENO, s.data(), s.size());
+    if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
-    s += w;
-    n -= static_cast<std::size_t>(w);
+    s.remove_prefix(static_cast<std::size_t>(w));
   }
 }
 
 bool blank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+
+std::string term_name() {
+  const char* t = std::getenv("TERM");
+  return t != nullptr ? t : "";
+}
+
+// The terminal type must be known and able to put the cursor anywhere: a
+// type such as "dumb" would draw the whole screen on one line.
+void check_terminal_type() {
+  int status = 0;
+  bool usable = false;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) == OK) {
+    usable = !capability("cup").empty();
+    del_curterm(cur_term);
+  }
+  if (!usable) throw std::runtime_error(CursesTerminal::unusable_terminal_message(term_name()));
+}
+
+// The terminal's input as the key decoder wants it: every byte as typed,
+// none turned into a signal, flow control or another byte (carriage
+// return stays apart from line feed, the eighth bit stays).
+void set_input_mode() {
+  struct termios t;
+  if (tcgetattr(STDIN_FILENO, &t) != 0) return;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                      IXON | IXOFF);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &t);
+}
 
 }  // namespace
 
@@ -70,22 +114,28 @@ struct CursesTerminal::Impl {
   bool utf8 = false;
   bool colours = false;
   bool bright_colours = false;  // 16 colours: bright foregrounds without bold
-  Screen last;                  // the model as last shown
+  bool alternate_screen = false;
+  Screen last;  // the model as last shown
   std::array<Cell, kRows * kCols> drawn{};
   bool drawn_valid = false;  // false: the next show draws every cell
   int tones_seen = 0;
   bool too_small = false;
   int cursor_shape = -1;  // -1 unknown, 0 normal, 1 half block
-  const char* set_shape = nullptr;
-  const char* reset_shape = nullptr;
-  std::map<int, Key> bound_keys;  // extended key codes
-  std::map<int, short> pairs;     // fg * 8 + bg -> colour pair
+  std::string set_shape;
+  std::string reset_shape;
+  std::map<int, short> pairs;  // fg * 8 + bg -> colour pair
   int next_pair = 1;
-  std::deque<Key> pending;  // keys read while waiting for a resize
+  std::unique_ptr<terminal::TerminalInput> input;
+  terminal::KeyDecoder decoder;
+  std::deque<terminal::TerminalInput::Chunk> chunks;
+  struct sigaction old_resize = {};
 
   void install_signals();
   void restore_signals();
-  void bind_keys();
+  void install_resize_signal();
+  void restore_resize_signal();
+  void take_new_size();
+  void set_numeric_keypad();
   void ensure_size();
   void on_resize();
   void draw_notice();
@@ -94,8 +144,7 @@ struct CursesTerminal::Impl {
   void draw_cell(int r, int c, Cell cell);
   void style(uint8_t attr, attr_t& a, short& pair);
   void set_cursor_shape(bool half_block);
-  std::optional<Key> translate(int r, wint_t wch);
-  Key escape_or_sequence();
+  std::string shell_output() const;
 };
 
 // SIGHUP, SIGTERM and SIGINT end the program at the next key read, or at
@@ -104,61 +153,50 @@ void CursesTerminal::Impl::install_signals() { install_end_signal_handlers(); }
 
 void CursesTerminal::Impl::restore_signals() { restore_end_signal_handlers(); }
 
-// Ctrl-Home/End/Left/Right have no standard terminfo names; take the
-// extended ones when the description has them, and bind the xterm and rxvt
-// sequences when nothing else claims them.
-void CursesTerminal::Impl::bind_keys() {
-  struct Named {
-    const char* cap;
-    Key::Code code;
-    const char* xterm;
-    const char* rxvt;
-  };
-  const Named named[] = {
-      {"kHOM5", Key::Code::kCtrlHome, "\033[1;5H", "\033[7^"},
-      {"kEND5", Key::Code::kCtrlEnd, "\033[1;5F", "\033[8^"},
-      {"kLFT5", Key::Code::kCtrlLeft, "\033[1;5D", "\033Od"},
-      {"kRIT5", Key::Code::kCtrlRight, "\033[1;5C", "\033Oc"},
-  };
-  int own = kOwnKeyBase;
-  for (const Named& n : named) {
-    const char* s = tigetstr(n.cap);
-    if (valid_cap(s)) {
-      int code = key_defined(s);
-      if (code > 0) bound_keys.emplace(code, Key::of(n.code));
-    }
-    for (const char* seq : {n.xterm, n.rxvt}) {
-      int code = key_defined(seq);
-      if (code > 0) {
-        bound_keys.emplace(code, Key::of(n.code));
-      } else if (code == 0 && define_key(seq, own) == OK) {
-        bound_keys.emplace(own++, Key::of(n.code));
-      }
-    }
+// Installed before curses starts, so curses leaves the signal to us: keys
+// are not read through curses, which would notice a resize there.
+void CursesTerminal::Impl::install_resize_signal() {
+  struct sigaction sa = {};
+  sa.sa_handler = note_resize;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(SIGWINCH, &sa, &old_resize);
+}
+
+void CursesTerminal::Impl::restore_resize_signal() { sigaction(SIGWINCH, &old_resize, nullptr); }
+
+void CursesTerminal::Impl::take_new_size() {
+  g_resized = 0;
+  struct winsize ws = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resizeterm(ws.ws_row, ws.ws_col);
   }
+}
+
+// In numeric mode the keypad sends the characters printed on it. The Linux
+// console's description has no sequence for it; the console takes the
+// vt100 one.
+void CursesTerminal::Impl::set_numeric_keypad() {
+  std::string numeric = capability("rmkx");
+  if (numeric.empty() && term_name().starts_with("linux")) numeric = "\033>";
+  if (!numeric.empty()) putp(numeric.c_str());
 }
 
 // Many terminals open at 80x24: ask for 80x25 with the window-size request,
 // give the terminal a moment to answer, then show the notice if it did not.
+// Keys typed meanwhile wait in the input.
 void CursesTerminal::Impl::ensure_size() {
   if (LINES < kRows || COLS < kCols) {
     doupdate();
     write_all("\033[8;25;80t");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    wtimeout(stdscr, 50);
     while ((LINES < kRows || COLS < kCols) && std::chrono::steady_clock::now() < deadline) {
-      wint_t wch = 0;
-      int r = wget_wch(stdscr, &wch);
-      if (r == ERR || (r == KEY_CODE_YES && wch == KEY_RESIZE)) continue;
-      if (std::optional<Key> k = translate(r, wch)) pending.push_back(*k);
+      ::poll(nullptr, 0, 50);  // the resize signal cuts it short
+      if (g_resized) take_new_size();
     }
-    wtimeout(stdscr, kPollMs);
   }
   too_small = LINES < kRows || COLS < kCols;
-  if (too_small) {
-    pending.clear();  // typed blind
-    draw_notice();
-  }
+  if (too_small) draw_notice();
 }
 
 void CursesTerminal::Impl::on_resize() {
@@ -176,9 +214,9 @@ void CursesTerminal::Impl::draw_notice() {
   werase(stdscr);
   char size[80];
   std::snprintf(size, sizeof size, "This window has %d columns and %d rows.", COLS, LINES);
-  const char* lines[] = {"This program needs a window of 80 columns and 25 rows.", size,
-                         "Please make the window larger."};
-  for (int i = 0; i < 3 && i < LINES; ++i) mvwaddnstr(stdscr, i, 0, lines[i], COLS);
+  const char* notice[] = {"This program needs a window of 80 columns and 25 rows.", size,
+                          "Please make the window larger."};
+  for (int i = 0; i < 3 && i < LINES; ++i) mvwaddnstr(stdscr, i, 0, notice[i], COLS);
   wmove(stdscr, 0, 0);
   wnoutrefresh(stdscr);
   doupdate();
@@ -261,8 +299,8 @@ void CursesTerminal::Impl::set_cursor_shape(bool half_block) {
   int shape = half_block ? 1 : 0;
   if (shape == cursor_shape) return;
   cursor_shape = shape;
-  if (set_shape != nullptr) {
-    const char* s = tparm(set_shape, half_block ? 1 : 3, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (!set_shape.empty()) {
+    const char* s = tparm(set_shape.c_str(), half_block ? 1 : 3, 0, 0, 0, 0, 0, 0, 0, 0);
     if (valid_cap(s)) write_all(s);
   } else {
     curs_set(half_block ? 2 : 1);
@@ -270,90 +308,32 @@ void CursesTerminal::Impl::set_cursor_shape(bool half_block) {
   }
 }
 
-// ESC that ncurses could not match to a key: a lone ESC is the Esc key; ESC
-// with the rest of an unknown control sequence ("ESC [", parameters, a
-// final byte) right behind it is one key without a character, so its bytes
-// do not arrive as typed characters. ESC followed at once by anything else
-// (ESC and a command letter typed quickly) is the Esc key and that key.
-Key CursesTerminal::Impl::escape_or_sequence() {
-  wtimeout(stdscr, 0);
-  wint_t next = 0;
-  int r = wget_wch(stdscr, &next);
-  Key key = Key::character(27);
-  if (r == OK && next == '[') {
-    for (;;) {
-      r = wget_wch(stdscr, &next);
-      if (r != OK || (next >= 0x40 && next <= 0x7E)) break;  // final byte
-    }
-    key = Key::of(Key::Code::kOther);
-  } else if (r == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
-  } else if (r == OK) {
-    unget_wch(static_cast<wchar_t>(next));
+// What finish() writes after curses has left the terminal. With an
+// alternate screen the shell's own screen is back, and the last screen is
+// written onto it. Without one, the terminal still shows the last screen,
+// drawn at the top left: only the cursor goes to the prompt's row, so the
+// screen is not there twice.
+std::string CursesTerminal::Impl::shell_output() const {
+  const ShellScreen s = shell_screen(last, utf8);
+  std::string out;
+  if (!alternate_screen && !too_small) {
+    const std::string cup = capability("cup");
+    const int row = std::min(s.prompt_row, LINES);
+    const char* move = tparm(cup.c_str(), row - 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (valid_cap(move)) out = move;
+    if (s.prompt_row > LINES) out += "\n";
+    return out;
   }
-  wtimeout(stdscr, kPollMs);
-  return key;
-}
-
-std::optional<Key> CursesTerminal::Impl::translate(int r, wint_t wch) {
-  if (r == OK) {
-    switch (wch) {
-      case 27:
-        return escape_or_sequence();
-      case 8:
-      case 127:
-        return Key::character(8);
-      case 10:
-      case 13:
-        return Key::character(13);
-      default:
-        break;
-    }
-    if (wch < 128) return Key::character(static_cast<uint8_t>(wch));
-    if (utf8) {
-      int code = terminal::cp437_from_unicode(static_cast<char32_t>(wch));
-      if (code >= 0) return Key::character(static_cast<uint8_t>(code));
-      return Key::of(Key::Code::kOther);
-    }
-    if (wch < 256) return Key::character(static_cast<uint8_t>(wch));
-    return Key::of(Key::Code::kOther);
+  if (!alternate_screen) out = capability("clear");  // the notice is shown: replace it
+  out += s.rows;
+  if (s.line_end) {
+    out += "\n";
+  } else if (!s.rows.empty()) {
+    out += "\r";
+    const std::string up = capability("cuu1");
+    for (int i = 0; i < s.rows_up; ++i) out += up;
   }
-  if (r != KEY_CODE_YES) return std::nullopt;
-  int code = static_cast<int>(wch);
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return Key::function(code - KEY_F0);
-  switch (code) {
-    case KEY_UP:
-      return Key::of(Key::Code::kUp);
-    case KEY_DOWN:
-      return Key::of(Key::Code::kDown);
-    case KEY_LEFT:
-      return Key::of(Key::Code::kLeft);
-    case KEY_RIGHT:
-      return Key::of(Key::Code::kRight);
-    case KEY_HOME:
-    case KEY_A1:
-    case KEY_FIND:
-      return Key::of(Key::Code::kHome);
-    case KEY_END:
-    case KEY_C1:
-    case KEY_SELECT:
-      return Key::of(Key::Code::kEnd);
-    case KEY_IC:
-      return Key::of(Key::Code::kInsert);
-    case KEY_DC:
-      return Key::of(Key::Code::kDelete);
-    case KEY_BACKSPACE:
-      return Key::character(8);
-    case KEY_ENTER:
-      return Key::character(13);
-    case KEY_BREAK:
-      return Key::of(Key::Code::kBreak);
-    default:
-      break;
-  }
-  auto it = bound_keys.find(code);
-  if (it != bound_keys.end()) return it->second;
-  return Key::of(Key::Code::kOther);
+  return out;
 }
 
 CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
@@ -361,42 +341,57 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
     throw std::runtime_error("this program needs a terminal on standard input and output");
   }
   std::setlocale(LC_ALL, "");
-  impl_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Impl& m = *impl_;
+  m.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  check_terminal_type();
+  terminal::KeyDecoder::Options keys;
+  keys.linux_console = term_name().starts_with("linux");
+  m.decoder = terminal::KeyDecoder(keys);
+  g_resized = 0;
   // Installed before curses starts, so curses leaves these signals to us.
-  impl_->install_signals();
-  impl_->term = newterm(nullptr, stdout, stdin);
-  if (impl_->term == nullptr) {
-    impl_->restore_signals();
-    const char* t = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type \"") + (t ? t : "") + "\"");
+  m.install_signals();
+  m.install_resize_signal();
+  m.term = newterm(nullptr, stdout, stdin);
+  if (m.term == nullptr) {
+    m.restore_signals();
+    m.restore_resize_signal();
+    throw std::runtime_error(unusable_terminal_message(term_name()));
   }
-  set_term(impl_->term);
-  impl_->active = true;
-  raw();  // Ctrl-C arrives as code 3, not as a signal
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  idlok(stdscr, TRUE);  // lets curses scroll instead of redrawing rows 1-24
-  set_escdelay(kEscDelayMs);
-  wtimeout(stdscr, kPollMs);
-  if (has_colors()) {
-    start_color();
-    use_default_colors();  // pair 0: the terminal's own colours
-    impl_->colours = true;
-    impl_->bright_colours = COLORS >= 16;
+  set_term(m.term);
+  m.active = true;
+  try {
+    raw();  // Ctrl-C arrives as code 3, not as a signal
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    // Curses would hold back drawing while keys wait to be read; they are
+    // read by another thread here, and the screen must be up to date.
+    typeahead(-1);
+    set_input_mode();
+    def_prog_mode();
+    idlok(stdscr, TRUE);  // lets curses scroll instead of redrawing rows 1-24
+    if (has_colors()) {
+      start_color();
+      use_default_colors();  // pair 0: the terminal's own colours
+      m.colours = true;
+      m.bright_colours = COLORS >= 16;
+    }
+    std::string ss = capability("Ss");
+    std::string se = capability("Se");
+    if (!ss.empty() && !se.empty()) {
+      m.set_shape = ss;
+      m.reset_shape = se;
+    }
+    m.alternate_screen = !capability("smcup").empty();
+    curs_set(1);
+    m.set_numeric_keypad();
+    m.input = std::make_unique<terminal::TerminalInput>(STDIN_FILENO);
+    werase(stdscr);
+    m.ensure_size();
+  } catch (...) {
+    finish();
+    throw;
   }
-  const char* ss = tigetstr("Ss");
-  const char* se = tigetstr("Se");
-  if (valid_cap(ss) && valid_cap(se)) {
-    impl_->set_shape = ss;
-    impl_->reset_shape = se;
-  }
-  curs_set(1);
-  impl_->bind_keys();
-  werase(stdscr);
-  impl_->ensure_size();
 }
 
 CursesTerminal::~CursesTerminal() { finish(); }
@@ -417,28 +412,25 @@ Key CursesTerminal::next_key() {
   Impl& m = *impl_;
   for (;;) {
     if (end_requested() || !m.active) raise_normal_end();
-    if (!m.pending.empty() && !m.too_small) {
-      Key k = m.pending.front();
-      m.pending.pop_front();
-      return k;
-    }
-    wint_t wch = 0;
-    int r = wget_wch(stdscr, &wch);
-    if (r == ERR) {
-      // A timeout, a signal, or the terminal gone (hangup without SIGHUP).
-      struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-      if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        raise_normal_end();
-      }
-      continue;
-    }
-    if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
+    if (g_resized) {
+      m.take_new_size();
       m.on_resize();
-      continue;
     }
-    std::optional<Key> k = m.translate(r, wch);
-    // Keys typed blind while the notice is up are dropped.
-    if (k && !m.too_small) return *k;
+    const auto now = m.input->take(m.chunks);
+    for (const terminal::TerminalInput::Chunk& c : m.chunks) m.decoder.feed(c.bytes, c.when);
+    m.chunks.clear();
+    m.decoder.expire(now);
+    while (std::optional<Key> key = m.decoder.next()) {
+      // Keys typed blind while the notice is up are dropped.
+      if (!m.too_small) return *key;
+    }
+    if (m.input->ended()) raise_normal_end();  // the terminal went away
+    auto wait = std::chrono::milliseconds(kPollMs);
+    if (std::optional<terminal::KeyDecoder::Clock::time_point> d = m.decoder.deadline()) {
+      wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*d - now),
+                        std::chrono::milliseconds(1), wait);
+    }
+    m.input->wait(wait);
   }
 }
 
@@ -446,43 +438,56 @@ void CursesTerminal::finish() {
   Impl& m = *impl_;
   if (!m.active) return;
   m.active = false;
-  if (m.reset_shape != nullptr && m.cursor_shape >= 0) {
+  if (m.input) m.input->stop();
+  if (!m.reset_shape.empty() && m.cursor_shape >= 0) {
     doupdate();
     write_all(m.reset_shape);
   }
   endwin();
+  write_all(m.shell_output());
   delscreen(m.term);
   m.term = nullptr;
   m.restore_signals();
-  std::string rows = final_rows(m.last, m.utf8);
-  std::fwrite(rows.data(), 1, rows.size(), stdout);
-  std::fflush(stdout);
+  m.restore_resize_signal();
+  // Keys typed ahead of the end are not for the shell.
+  tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-std::string CursesTerminal::final_rows(const Screen& screen, bool utf8) {
-  std::string out;
-  int last_row = 0;
+CursesTerminal::ShellScreen CursesTerminal::shell_screen(const Screen& screen, bool utf8) {
+  int last_used = 0;
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
-      if (!blank(screen.at(r, c).ch)) last_row = r;
+      if (!blank(screen.at(r, c).ch)) last_used = r;
     }
   }
-  for (int r = 1; r <= last_row; ++r) {
+  ShellScreen s;
+  s.prompt_row = screen.cursor_col() == 1 ? screen.cursor_row() : screen.cursor_row() + 1;
+  const int rows = std::max(last_used, s.prompt_row - 1);
+  for (int r = 1; r <= rows; ++r) {
+    if (r > 1) s.rows += '\n';
     int end = kCols;
     while (end > 0 && blank(screen.at(r, end).ch)) --end;
     for (int c = 1; c <= end; ++c) {
       uint8_t ch = screen.at(r, c).ch;
       if (blank(ch)) {
-        out += ' ';
+        s.rows += ' ';
       } else if (utf8) {
-        out += terminal::cp437_utf8(ch);
+        s.rows += terminal::cp437_utf8(ch);
       } else {
-        out += terminal::cp437_ascii(ch);
+        s.rows += terminal::cp437_ascii(ch);
       }
     }
-    out += '\n';
   }
-  return out;
+  if (rows == 0) return s;
+  s.line_end = s.prompt_row == rows + 1;
+  if (!s.line_end) s.rows_up = rows - s.prompt_row;
+  return s;
+}
+
+std::string CursesTerminal::unusable_terminal_message(const std::string& term) {
+  return "cannot use the terminal type \"" + term +
+         "\": this program needs a terminal that can move its cursor; set TERM to the type of "
+         "this terminal (for example xterm)";
 }
 
 }  // namespace console

@@ -1,13 +1,18 @@
 // The real terminal: ncursesw draws the 80x25 screen model at the top left
-// of the terminal and reads its keys.
+// of the terminal; the keys are read and decoded here (key_decoder.h).
 //
 // Only cells that changed since the last show() are drawn, so one typed
 // character costs a few bytes on the line. A terminal smaller than 80x25 is
 // first asked to resize itself; if it stays too small a notice asks the
 // operator to enlarge it, and keys are ignored until it is large enough.
-// SIGHUP, SIGTERM and SIGINT end the program cleanly at the next key read.
-// At the end the terminal is restored and the used rows of the last screen
-// are printed, so a final report stays readable in the shell.
+// The keypad is put in numeric mode, where it sends its characters as they
+// are. SIGHUP, SIGTERM and SIGINT end the program cleanly at the next key
+// read. A terminal type that is unknown or cannot move the cursor is
+// refused.
+//
+// At the end the terminal is restored with the last screen left in the
+// shell as the program left it, and keys typed ahead are discarded, so
+// they do not run as shell commands.
 #pragma once
 
 #include <memory>
@@ -29,19 +34,36 @@ class CursesTerminal : public KeySource, public Display {
 
   void show(const Screen& screen) override;
 
-  // Waits for a key. Ctrl-C arrives as character 3, Enter as 13, Backspace
-  // as 8, Esc alone as 27. Throws ProgramEnd (normal end) once SIGHUP,
-  // SIGTERM or SIGINT was received, or the terminal went away.
+  // Waits for a key. Ctrl-C arrives as character 3, Enter as 13, Ctrl-J as
+  // 10, Backspace as 8, Esc alone as 27. Throws ProgramEnd (normal end)
+  // once SIGHUP, SIGTERM or SIGINT was received, or the terminal went away.
   Key next_key() override;
 
-  // Restores the terminal and prints the used rows of the last screen shown
-  // to standard output. Safe to call more than once.
+  // Restores the terminal, leaves the last screen shown in the shell and
+  // discards the keys typed ahead. Safe to call more than once.
   void finish();
 
-  // The used rows of `screen` as text for the shell: trailing blanks of each
-  // row trimmed, trailing empty rows dropped, one line end after each row.
+  // How the last screen is left in the shell after the terminal's
+  // alternate screen is gone: its rows up to the last one used, then the
+  // cursor on the row where the program's next line would have gone (the
+  // cursor's row, or the row after it when the cursor is not at its
+  // start), where the shell's prompt then appears. So the empty row after
+  // a report stays, and a screen whose 25 rows are all used is not
+  // scrolled.
+  struct ShellScreen {
+    std::string rows;  // the rows, trailing blanks trimmed, joined by '\n'
+    // After the rows: true, one line end more (the prompt's row follows
+    // the last row); false, a carriage return and `rows_up` rows up.
+    bool line_end = false;
+    int rows_up = 0;
+    int prompt_row = 1;  // that row on the screen
+  };
   // Glyphs in UTF-8 when `utf8`, ASCII stand-ins otherwise.
-  static std::string final_rows(const Screen& screen, bool utf8);
+  static ShellScreen shell_screen(const Screen& screen, bool utf8);
+
+  // The message for a terminal type that cannot be used (unknown, or
+  // without cursor addressing).
+  static std::string unusable_terminal_message(const std::string& term);
 
  private:
   struct Impl;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace console::testing {
 
@@ -126,6 +127,11 @@ int FaultyDisk::sync(int fd) {
   return inner_.sync(fd);
 }
 
+int FaultyDisk::set_blocking(int fd) {
+  calls_.push_back("set_blocking " + name_of(fd));
+  return inner_.set_blocking(fd);
+}
+
 int FaultyDisk::close(int fd) {
   calls_.push_back("close " + name_of(fd));
   fds_.erase(
@@ -147,6 +153,14 @@ int FaultyDisk::rename(const std::string& from, const std::string& to) {
 std::vector<std::string> FaultyDisk::list() {
   calls_.push_back("list");
   return inner_.list();
+}
+
+int FaultyDisk::lock(const std::string& name) {
+  calls_.push_back("lock " + name);
+  if (fail_lock_errno_ != 0) return -std::exchange(fail_lock_errno_, 0);
+  const int fd = inner_.lock(name);
+  if (fd >= 0) fds_.emplace_back(fd, name);
+  return fd;
 }
 
 }  // namespace console::testing

@@ -48,6 +48,8 @@ class FaultyDisk : public Disk {
   // `signal` in the process (an end signal arriving during file work).
   void signal_at_read(int nth, int signal);
   void signal_at_write(int nth, int signal);
+  // The next lock fails with `error` (EROFS, ENOLCK, ...).
+  void fail_lock(int error) { fail_lock_errno_ = error; }
   int writes() const { return writes_; }
   // Descriptors opened through this disk and not yet closed.
   int open_files() const { return static_cast<int>(fds_.size()); }
@@ -62,10 +64,12 @@ class FaultyDisk : public Disk {
   int status(int fd, FileStatus& status) override;
   int truncate(int fd, off_t length) override;
   int sync(int fd) override;
+  int set_blocking(int fd) override;
   int close(int fd) override;
   int remove(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() override;
+  int lock(const std::string& name) override;
 
  private:
   std::string name_of(int fd) const;
@@ -78,6 +82,7 @@ class FaultyDisk : public Disk {
   int fail_sync_at_ = 0, fail_sync_errno_ = 0;
   int fail_read_at_ = 0, fail_read_errno_ = 0;
   int signal_read_at_ = 0, signal_write_at_ = 0, read_signal_ = 0, write_signal_ = 0;
+  int fail_lock_errno_ = 0;
   std::vector<std::pair<int, std::string>> fds_;
   std::vector<std::string> calls_;
 };

@@ -98,6 +98,15 @@ class ContestDir {
     logger::remove_entry(band(b), n);
   }
 
+  // Overwrites bytes of entry n's record in band b's file, from `offset`
+  // within the record, as an editor of the file would.
+  void patch(const std::string& b, int n, std::size_t offset, const std::string& bytes) {
+    const std::string name = contest::band_log_file_name(b);
+    std::string file = tc.dir.read(name);
+    file.replace(static_cast<std::size_t>(n - 1) * 55 + offset, bytes.size(), bytes);
+    tc.dir.write(name, file);
+  }
+
   // Every file of the directory with its bytes.
   std::map<std::string, std::string> snapshot() const {
     std::map<std::string, std::string> files;

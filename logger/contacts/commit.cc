@@ -19,9 +19,12 @@ namespace {
 // never collide with the band log file.
 constexpr int kIdentityFileNumber = 2;
 
-// Shown on the message row when the band already holds 2000 entries; as
-// wide as the longest message it may stand over.
-constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, CONTACT NOT LOGGED ";
+// Shown on the message row when the band already holds 2000 entries. It
+// fills the 40 columns that the message row's messages cover and clear, so
+// it hides the dupe warning or no-match line before it, and the next
+// message hides all of it.
+constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, NOT LOGGED      ";
+static_assert(kLogFullMessage.size() == 40);
 
 std::string operator_field(const std::string& call) {
   std::string field = call.substr(0, 13);
@@ -67,8 +70,11 @@ void commit(Logger& lg) {
 
   CurrentContact& c = lg.contact;
   if (lg.settings.exchange_code == contest::kWpxPrefixes) c.exchange = c.prefix;
-  const std::string date = con.date_text();  // MM-DD-YYYY
-  if (!lg.manual_time) c.time = con.time_text().substr(0, 5);
+  // Date and time from one reading of the clock, so a contact in the last
+  // half second of a day is stamped 00:00 of the next one.
+  const console::DateAndTime now = con.date_and_time();
+  const std::string& date = now.date;  // MM-DD-YYYY
+  if (!lg.manual_time) c.time = now.time.substr(0, 5);
   const int n = lg.log.last() + 1;
 
   files.assign_field(f, kPrefixField, c.prefix);

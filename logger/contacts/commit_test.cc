@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "console/errors.h"
 #include "logger/logger.h"
@@ -46,6 +47,42 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   f.keys("k2ab ");
   EXPECT_EQ(f.text_at(18, 1, 39), "DUPE DUPE AT  01-15-85 14:02 ( 1)      ");
   EXPECT_EQ(f.attributes_at(18, 1, 40), attrs(kBlinkingNormalVideo, 40));
+}
+
+// Regression: at midnight the commit took the date and the time from two
+// readings of the clock, and the rounding of the time to the second carried
+// past 23:59:59 without moving the date: a contact at 23:59:59.7 was stored
+// with that day's date and the time 00:00, 24 hours early. Both now come
+// from one reading, and the carry moves the date.
+TEST(Commit, ContactInTheLastHalfSecondOfADay) {
+  struct Case {
+    const char* name;
+    std::vector<console::DateTime> readings;  // the first, then later ones
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {"23:59:59.70", {{1985, 1, 15, 23, 59, 59, 70}}, "01-16-85", "00:00"},
+      {"23:59:59.49", {{1985, 1, 15, 23, 59, 59, 49}}, "01-15-85", "23:59"},
+      {"new year", {{1985, 12, 31, 23, 59, 59, 50}}, "01-01-86", "00:00"},
+      {"leap day", {{1988, 2, 28, 23, 59, 59, 99}}, "02-29-88", "00:00"},
+      // Midnight passes between two readings: the stamp is the first one.
+      {"midnight between readings",
+       {{1985, 1, 15, 23, 59, 59, 40}, {1985, 1, 16, 0, 0, 0, 40}},
+       "01-15-85",
+       "23:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BandFixture f;
+    f.tc.clock.set(c.readings[0]);
+    for (std::size_t i = 1; i < c.readings.size(); ++i) f.tc.clock.then(c.readings[i]);
+    f.keys("K2AB 599 NNJ\r");
+    Rec logged = kK2ab;
+    logged.date = c.date;
+    logged.time = c.time;
+    EXPECT_EQ(f.band(), band_file_bytes({logged.bytes(), logged.marker().bytes()}));
+    EXPECT_EQ(f.row(14), row80(" 1" + logged.line()));
+  }
 }
 
 TEST(Commit, RecordsBeyondTheNewMarkerAreUntouched) {
@@ -187,10 +224,65 @@ TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
   f.keys("W1AW 599 CT\r");
   EXPECT_EQ(f.band(), "full band");
   EXPECT_EQ(f.lg.log.last(), 2000);
-  EXPECT_EQ(f.row(18), row80("LOG FULL: 2000 ENTRIES, CONTACT NOT LOGGED"));
+  EXPECT_EQ(f.row(18), row80("LOG FULL: 2000 ENTRIES, NOT LOGGED"));
   EXPECT_EQ(f.lg.contact.prefix, "W1  ");
   EXPECT_EQ(f.lg.contact.exchange, "CT  ");
   EXPECT_FALSE(f.tc.console.files.is_open(1));
+}
+
+// Regression: a band log file that had lost its end-of-log marker (an
+// empty file, three records and nothing after them) loaded as 2000 entries,
+// so rows 4 to 14 showed entries up to 2000 and the first contact was
+// refused with LOG FULL. The first contact now follows the records the
+// file holds, with the marker after it.
+TEST(Commit, FirstContactOnABandLogWithoutMarker) {
+  const Rec w1aw{.prefix = "W1", .suffix = "AW"}, n2aa{.prefix = "N2", .suffix = "AA"},
+      k3zz{.prefix = "K3", .suffix = "ZZ"};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> after;  // the records of the file after the contact
+  } cases[] = {
+      {"empty file", "", {kK2ab.bytes(), kK2ab.marker().bytes()}},
+      {"three records",
+       w1aw.bytes() + n2aa.bytes() + k3zz.bytes(),
+       {w1aw.bytes(), n2aa.bytes(), k3zz.bytes(), kK2ab.bytes(), kK2ab.marker().bytes()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BandFixture f;
+    f.tc.dir.write("HM20.DAT", c.bytes);
+    f.tc.keys.type("20\r");
+    start_up(f.lg);
+    const int loaded = static_cast<int>(c.after.size()) - 2;
+    EXPECT_EQ(f.lg.log.last(), loaded);
+    f.keys("K2AB 599 NNJ\r");
+    EXPECT_EQ(f.band(), band_file_bytes(c.after));
+    EXPECT_EQ(f.lg.log.last(), loaded + 1);
+    EXPECT_EQ(f.row(14), row80(" " + std::to_string(loaded + 1) + kK2ab.line()));
+    for (int r = 4; r < 14 - loaded; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
+    EXPECT_EQ(f.text_at(18, 1, 40), " NO MATCH  NO MATCH   NO MATCH          ");
+  }
+}
+
+// Regression: the LOG FULL message was 43 columns on the message row,
+// whose other messages cover and clear 40, so its tail stayed behind them
+// ("ENTER YOUR CALL-SIGN:                   ED" after ESC O). It now fills
+// exactly the 40 columns, over the dupe warning shown for the call.
+TEST(Commit, LogFullMessageFitsTheFortyColumnsOfTheMessageRow) {
+  BandFixture f;
+  for (int n = 1; n <= 2000; ++n) f.add_entry("K2", "AB");
+  f.tc.dir.write("HM20.DAT", "full band");
+  f.keys("K2AB\r");
+  const std::string full = "LOG FULL: 2000 ENTRIES, NOT LOGGED      ";
+  EXPECT_EQ(f.row(18), row80(full));
+  EXPECT_EQ(f.attributes_at(18, 1, 40), attrs(kNormalVideo, 40));
+  f.keys("\x1bO");
+  EXPECT_EQ(f.row(18), row80("ENTER YOUR CALL-SIGN: "));
+
+  f.keys("K2AB\r\x1bON2XYZ ");
+  EXPECT_EQ(f.row(18), row80("NEW OPERATOR: N2XYZ"));
+  EXPECT_EQ(f.band(), "full band");
 }
 
 TEST(RecentEntries, ElevenNewestOnRowsFourToFourteen) {

@@ -39,7 +39,8 @@ std::string display_form_of(const std::string& line) {
 void page_end(console::Printer& printer) { Print(printer).text("\f").end(); }
 
 void print_time_and_date(Logger& lg) {
-  Print(lg.con.printer).text(lg.con.time_text()).zone().text(lg.con.date_text()).end();
+  const console::DateAndTime now = lg.con.date_and_time();
+  Print(lg.con.printer).text(now.time).zone().text(now.date).end();
 }
 
 void print_band_and_description(Logger& lg) {

@@ -98,6 +98,35 @@ TEST_F(PrintoutTest, ChronologicalListingOfAnEmptyLogIsTheHeaderAndAFormFeed) {
   EXPECT_EQ(printed(), chronological_header(" 0", " 0") + kFormFeedLine);
 }
 
+// Regression: the printout header read the clock twice, time first, and
+// the time's rounding carried past 23:59:59 without moving the date: at
+// 23:59:59.70 the header said 00:00:00 of the day that was ending, and a
+// midnight between the two readings paired one day's time with the next
+// day's date. Both now come from one reading.
+TEST_F(PrintoutTest, HeaderTimeAndDateAtMidnight) {
+  struct Case {
+    const char* name;
+    std::vector<console::DateTime> readings;
+    const char* time;
+    const char* date;
+  } cases[] = {
+      {"23:59:59.70", {{1985, 1, 15, 23, 59, 59, 70}}, "00:00:00", "01-16-1985"},
+      {"midnight between readings",
+       {{1985, 1, 15, 23, 59, 59, 40}, {1985, 1, 16, 0, 0, 0, 40}},
+       "23:59:59",
+       "01-15-1985"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.printer.clear();
+    t.clock.set(c.readings[0]);
+    for (std::size_t i = 1; i < c.readings.size(); ++i) t.clock.then(c.readings[i]);
+    print_chronological_log(lg);
+    const std::string want = cols({{1, c.time}, {15, c.date}});
+    EXPECT_EQ(printed().substr(printed().find("TEST CONTEST\r\n") + 14, want.size()), want);
+  }
+}
+
 TEST_F(PrintoutTest, ChronologicalEntryLineColumns) {
   add("K2", "AB", "NNJ");
   add("W1", "AW", "NNJ");

@@ -29,7 +29,11 @@ std::string build_log_line(const console::Files& files, int number) {
 
 void read_band_log_entries(console::Files& files, const std::function<void(int)>& entry,
                            int number) {
-  for (int r = 1; r <= kMaxEntries; ++r) {
+  // A record counts once the file holds its status byte: a file cut inside
+  // a record keeps that record, and one that lost its marker ends where its
+  // bytes end instead of reading on through zero bytes to record 2000.
+  const long long size = files.record_file_size(number);
+  for (int r = 1; r <= kMaxEntries && static_cast<long long>(r - 1) * kRecordLength < size; ++r) {
     files.read_record(number, r);
     const std::string status = files.field(number, kStatusField);
     if (!status.empty() && static_cast<uint8_t>(status[0]) == kEndOfLogMarker) return;

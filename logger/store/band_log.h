@@ -59,15 +59,16 @@ class InMemoryLog {
 
 // Reads records 1 to 2000 of the open band log file `number` up to the
 // end-of-log marker, calling `entry(r)` with record r in the buffer. Only
-// the status byte tells the marker: any other byte, zero bytes past the end
-// of the file included, makes the record an entry.
+// the status byte tells the marker: any other byte makes the record an
+// entry. Without a marker the log ends with the last record whose status
+// byte the file holds (a record cut short reads as zero bytes past the end).
 void read_band_log_entries(console::Files& files, const std::function<void(int)>& entry,
                            int number = kBandLogFileNumber);
 
-// The load: reads records 1 to 2000 of the open band log file up to the
-// marker, filling the in-memory log, the sorted call index and the worked
-// exchanges table, and leaving the current contact's call and exchange at
-// those of the last entry.
+// The load: reads the entries of the open band log file as above, filling
+// the in-memory log, the sorted call index and the worked exchanges table,
+// and leaving the current contact's call and exchange at those of the last
+// entry.
 void load_band_log(Logger& lg);
 
 }  // namespace logger

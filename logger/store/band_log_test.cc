@@ -115,46 +115,77 @@ TEST_F(BandLogLoad, MultiplierTableFromTheValuesABAC) {
   for (int e = 1; e <= 4; ++e) EXPECT_EQ(lg.worked.new_multiplier(e), numbers[e - 1]) << e;
 }
 
-TEST_F(BandLogLoad, FileWithoutMarkerLoads2000Entries) {
+// Regression: a band log file without its end-of-log marker loaded as 2000
+// entries. Records past the end of the file read as zero bytes, whose
+// status byte is no marker, so an empty file, a file cut inside a record
+// and three records without a marker all filled the panel with entries up
+// to 2000 and refused the first contact with LOG FULL. Now the log ends
+// with the last record whose status byte lies inside the file.
+TEST(BandLogWithoutMarker, EndsWithTheLastRecordTheFileBegins) {
+  const std::string k2ab = record(' ', "K2", "AB", "NNJ"), w1aw = record(' ', "W1", "AW", "CT"),
+                    n2aa = record(' ', "N2", "AA", "NNJ");
+  const std::string many = [&] {
+    std::string b;
+    for (int i = 0; i < 2001; ++i) b += k2ab;
+    return b;
+  }();
   struct Case {
     const char* name;
     std::string bytes;
+    int entries;
   } cases[] = {
-      {"empty file", ""},
-      {"three entries, no marker",
-       blocks(record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") +
-              record(' ', "N2", "AA", "NNJ"))},
-      {"2001 entries",
-       [] {
-         std::string b;
-         for (int i = 0; i < 2001; ++i) b += record(' ', "K2", "AB", "NNJ");
-         return b + marker();
-       }()},
+      {"empty file", "", 0},
+      {"one record whole", k2ab, 1},
+      {"three records", k2ab + w1aw + n2aa, 3},
+      {"cut inside record 1", k2ab.substr(0, 20), 1},
+      {"cut after the status byte of record 2", k2ab + w1aw.substr(0, 1), 2},
+      {"cut inside record 3", k2ab + w1aw + n2aa.substr(0, 54), 3},
+      // 256 bytes: the zero filler holds the status bytes of records 4 and 5.
+      {"three records in whole blocks", blocks(k2ab + w1aw + n2aa), 5},
+      {"2001 records", many, 2000},
   };
   for (const Case& c : cases) {
-    console::testing::TestConsole fresh;
-    Logger l(fresh.console);
-    fresh.dir.write("HM20.DAT", c.bytes);
-    fresh.console.files.open("R", 1, "HM20.DAT", kRecordLength);
-    define_band_log_fields(fresh.console.files);
-    load_band_log(l);
-    fresh.console.files.close(1);
-    EXPECT_EQ(l.log.last(), 2000) << c.name;
-    EXPECT_EQ(l.index.count(), 2000) << c.name;
-    EXPECT_EQ(l.log.line(2000).size(), 40u) << c.name;
+    SCOPED_TRACE(c.name);
+    console::testing::TestConsole tc;
+    Logger lg(tc.console);
+    lg.contact.exchange = "OLD ";
+    tc.dir.write("HM20.DAT", c.bytes);
+    tc.console.files.open("R", kBandLogFileNumber, "HM20.DAT", kRecordLength);
+    define_band_log_fields(tc.console.files);
+    load_band_log(lg);
+    tc.console.files.close(kBandLogFileNumber);
+    EXPECT_EQ(lg.log.last(), c.entries);
+    EXPECT_EQ(lg.index.count(), c.entries);
+    if (c.entries == 0) {
+      EXPECT_EQ(lg.worked.count(), 0);
+      EXPECT_EQ(lg.contact.exchange, "OLD ");
+      EXPECT_EQ(tc.console.screen.row_text(3), std::string(80, ' '));
+    }
+    // Loading writes nothing.
+    EXPECT_EQ(tc.dir.read("HM20.DAT"), c.bytes);
   }
 }
 
-TEST_F(BandLogLoad, RecordsPastTheEndReadAsZeroBytesAndCountAsEntries) {
+TEST_F(BandLogLoad, RecordCutByTheEndOfTheFileReadsOnAsZeroBytes) {
+  // 20 bytes: the first record up to the first character of its mode.
+  load(record(' ', "K2", "AB", "NNJ").substr(0, 20));
+  ASSERT_EQ(lg.log.last(), 1);
+  EXPECT_EQ(lg.log.line(1), std::string("  K2  AB      NNJ  599 P") + '\0' + " " +
+                                std::string(8, '\0') + " " + std::string(5, '\0'));
+  EXPECT_EQ(lg.contact.exchange, "NNJ ");
+}
+
+TEST_F(BandLogLoad, ZeroFillerInsideTheFileCountsAsEntries) {
+  // One record in a whole block: records 2 (bytes 55-109) and 3 (bytes
+  // 110-127 and past the end) begin inside the file, in its zero filler.
   load(blocks(record(' ', "K2", "AB", "NNJ")));
-  ASSERT_EQ(lg.log.last(), 2000);
-  // Record 2 lies in the zero filler of the first block.
+  ASSERT_EQ(lg.log.last(), 3);
   const std::string zero_line = std::string("  ") + std::string(11, '\0') + " " +
                                 std::string(4, '\0') + " " + std::string(3, '\0') + " " +
                                 std::string(2, '\0') + " " + std::string(8, '\0') + " " +
                                 std::string(5, '\0');
   EXPECT_EQ(lg.log.line(2), zero_line);
-  EXPECT_EQ(lg.log.line(2000), zero_line);
+  EXPECT_EQ(lg.log.line(3), zero_line);
   // NNJ and the all-zero exchange.
   EXPECT_EQ(lg.worked.count(), 2);
   EXPECT_EQ(lg.contact.exchange, std::string(4, '\0'));
@@ -173,14 +204,6 @@ TEST_F(BandLogLoad, ShortFileEndingInsideTheMarkerRecord) {
   load(record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") + "\x19");
   EXPECT_EQ(lg.log.last(), 2);
   EXPECT_EQ(lg.contact.suffix, "AW     ");
-}
-
-TEST_F(BandLogLoad, ShortFileEndingInsideAnEntryRecord) {
-  // 20 bytes: the first record up to the first character of its mode.
-  load(record(' ', "K2", "AB", "NNJ").substr(0, 20));
-  EXPECT_EQ(lg.log.last(), 2000);
-  EXPECT_EQ(lg.log.line(1), std::string("  K2  AB      NNJ  599 P") + '\0' + " " +
-                                std::string(8, '\0') + " " + std::string(5, '\0'));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "logger/store/startup.h"
 
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "logger/contacts/commit.h"
@@ -16,6 +17,15 @@ namespace {
 // The contest description file is read under the same number as the band
 // log file later: the two are never open together.
 constexpr int kContestFileNumber = 1;
+
+// Below the band prompt asked again, after the band log file name, when
+// another logger holds the band asked for.
+constexpr std::string_view kBandInUseMessage = " IS IN USE AT ANOTHER POSITION";
+// On the message row of the logging screen when no lock could be had (a
+// read-only contest directory, a file system without locks): the operator
+// may log, but nothing keeps a second position off the band.
+constexpr std::string_view kBandNotLockedMessage = "BAND NOT LOCKED - LOG IT AT ONE POSITION";
+static_assert(kBandNotLockedMessage.size() <= 40);
 
 void draw_banner(console::Screen& screen) {
   screen.normal_video();
@@ -35,8 +45,9 @@ void draw_banner(console::Screen& screen) {
 // Reads the contest settings and asks for the band until the band list
 // holds it; leaves lg.band_file set and the contest file closed. The
 // description shows on row 22 before the settings are read, and the band
-// list is read only after the answer.
-void choose_band(Logger& lg) {
+// list is read only after the answer. A `notice` stands on row 24, below
+// the first prompt, until it is answered.
+void choose_band(Logger& lg, std::string notice) {
   console::Console& con = lg.con;
   for (;;) {
     contest::Reader reader(con.files, kContestFileNumber);
@@ -47,8 +58,20 @@ void choose_band(Logger& lg) {
     reader.read_settings(s);
     s.bands.clear();  // the band list entries examined by the check below
 
+    if (!notice.empty()) {
+      con.screen.set_cursor(24, 1);
+      con.print().text(notice);
+    }
     con.screen.set_cursor(23, 1);
     const std::string band = console::input_text(con.keyboard, con.screen, "ENTER NEW BAND:");
+    if (!notice.empty()) {
+      // The answer's line end left the cursor on row 24: the notice goes,
+      // so what follows finds the row as it would be without it. 79 blanks
+      // stop short of the last column, whose write would scroll.
+      con.print().text(std::string(79, ' '));
+      con.screen.set_cursor(24, 1);
+      notice.clear();
+    }
     lg.band_file = contest::band_log_file_name(band);
 
     // Only the first 20 entries of the band list count; names compare byte
@@ -79,14 +102,26 @@ void start_up(Logger& lg) {
   lg.index.clear();
   lg.manual_time = false;
   lg.worked.reset();
+  // A new band, or a restart: the band logged so far is free for others.
+  lg.band_lock.release();
 
   draw_banner(con.screen);
-  choose_band(lg);
-
-  // The band log file must exist: the text-input open fails with "File not
-  // found" and, unlike the record open, creates nothing.
-  files.open("I", kBandLogFileNumber, lg.band_file);
-  files.close(kBandLogFileNumber);
+  BandLock::Result lock;
+  std::string notice;
+  for (;;) {
+    choose_band(lg, notice);
+    // The band log file must exist: the text-input open fails with "File
+    // not found" and, unlike the record open, creates nothing (no lock file
+    // either).
+    files.open("I", kBandLogFileNumber, lg.band_file);
+    files.close(kBandLogFileNumber);
+    lock = lg.band_lock.take(lg.band_file);
+    if (lock != BandLock::Result::kInUse) break;
+    // As after an illegal band the screen moves up one row for the prompt
+    // again, which this time has the reason below it.
+    con.print().end();
+    notice = lg.band_file + std::string(kBandInUseMessage);
+  }
   files.open("R", kBandLogFileNumber, lg.band_file, kRecordLength);
   define_band_log_fields(files);
   lg.mode = "PH";
@@ -108,6 +143,10 @@ void start_up(Logger& lg) {
   lg.commit_request = false;
 
   show_multiplier_count(con.screen, lg.worked.count());
+  if (lock == BandLock::Result::kUnavailable) {
+    con.screen.set_cursor(18, 1);
+    con.print().text(kBandNotLockedMessage);
+  }
   draw_recent_entries(lg);
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "logger/contacts/main_loop.h"
 #include "logger/logger.h"
 #include "setup/contest_file.h"
 
@@ -400,6 +402,181 @@ TEST_F(StartUp, DescriptionShownBeforeTheSettingsFailToRead) {
   tc.dir.write("HAMDES.DAT", "BROKEN OFF\r\n 0 \r\n\x1a");
   EXPECT_EQ(failure(""), Error::kInputPastEnd);
   EXPECT_EQ(screen().row_text(22), row("BROKEN OFF"));
+}
+
+// A second operating position: a logger of its own on the same contest
+// directory, as another machine on a shared file system would run it.
+struct Position {
+  explicit Position(const std::string& directory) : posix(directory) {}
+  // Runs the start-up (again); false when it stopped waiting for a key.
+  bool start(const std::string& typed) {
+    keys.type(typed);
+    console.files.close_all();  // what a start-up that ran dry left open
+    try {
+      start_up(lg);
+      return true;
+    } catch (const console::KeysExhausted&) {
+      return false;
+    }
+  }
+  console::PosixDisk posix;
+  console::testing::FaultyDisk disk{posix};
+  console::ScriptedKeys keys;
+  console::NoDisplay display;
+  console::FixedClock clock{console::DateTime{1985, 1, 15, 14, 2, 0, 0}};
+  console::testing::CapturePrinterPort printer;
+  console::Console console{keys, display, clock, disk, printer};
+  Logger lg{console};
+};
+
+// Regression: two loggers on the same band both wrote the same band log
+// file with nothing to stop them, so the contacts of one vanished under the
+// other's records and marker, with no message on either screen. A logger
+// now holds a lock on its band; a second one that asks for it is told so
+// below the band prompt and asked for a band again.
+TEST_F(StartUp, SecondLoggerOnTheSameBandIsAskedForABandAgain) {
+  contest({"20", "40"});
+  const std::string band20 = record(' ', "K2", "AB", "NNJ") + record('\x19', "K2", "AB", "NNJ");
+  tc.dir.write("HM20.DAT", band20);
+  ASSERT_TRUE(start("20\r"));
+  EXPECT_TRUE(lg.band_lock.held());
+
+  Position second(tc.dir.path());
+  console::Screen& s2 = second.console.screen;
+  EXPECT_FALSE(second.start("20\r"));
+  // The screen moved up one row, as after an illegal band, and the reason
+  // stands below the prompt asked again.
+  EXPECT_EQ(s2.row_text(5), row(std::string(19, ' ') + kWelcome));
+  EXPECT_EQ(s2.row_text(21), row("TEST CONTEST"));
+  EXPECT_EQ(s2.row_text(22), row("TEST CONTESTND:20"));
+  EXPECT_EQ(s2.row_text(23), row("ENTER NEW BAND:"));
+  EXPECT_EQ(s2.row_text(24), row("HM20.DAT IS IN USE AT ANOTHER POSITION"));
+  EXPECT_EQ(s2.row_attributes(24), std::string(80, '\x07'));
+  EXPECT_EQ(s2.cursor_row(), 23);
+  EXPECT_EQ(s2.cursor_col(), 16);
+  EXPECT_FALSE(second.lg.band_lock.held());
+
+  // The next answer takes the notice away: an illegal band then looks as
+  // it always does.
+  EXPECT_FALSE(second.start("20\r15\r"));
+  EXPECT_EQ(s2.row_text(4), row(std::string(19, ' ') + kWelcome));
+  EXPECT_EQ(s2.row_text(21), row("TEST CONTESTND:20"));
+  EXPECT_EQ(s2.row_text(22), row("TEST CONTESTND:15"));
+  EXPECT_EQ(s2.row_text(23), row("ENTER NEW BAND:"));
+  EXPECT_EQ(s2.row_text(24), row(""));
+
+  // Another band is not affected.
+  ASSERT_TRUE(second.start("40\r"));
+  EXPECT_EQ(second.lg.band_file, "HM40.DAT");
+  EXPECT_TRUE(second.lg.band_lock.held());
+  EXPECT_EQ(s2.row_text(2), row("HM40.DAT      TEST CONTEST"));
+  EXPECT_EQ(s2.row_text(18), row(""));
+
+  // Nothing but the two empty lock files was written.
+  EXPECT_EQ(tc.dir.read("HM20.DAT"), band20);
+  EXPECT_EQ(tc.dir.read("HM40.DAT"), empty_band_log());
+  EXPECT_TRUE(tc.dir.exists("HM20.LCK"));
+  EXPECT_EQ(tc.dir.read("HM20.LCK"), "");
+  EXPECT_EQ(tc.dir.read("HM40.LCK"), "");
+}
+
+TEST_F(StartUp, RestartGivesTheBandUpAtTheBandPrompt) {
+  struct Case {
+    const char* name;
+    std::string keys;  // typed on the logging screen
+    bool change_contest;
+  } cases[] = {
+      {"new band", "\x1bN", false},
+      {"changed contest file", "K2AB\r", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::testing::TestConsole first;
+    Logger lg1(first.console);
+    first.dir.write("HAMDES.DAT", contest_file("TEST CONTEST", {"20", "40"}));
+    first.dir.write("HM20.DAT", empty_band_log());
+    first.dir.write("HM40.DAT", empty_band_log());
+    first.keys.type("20\r");
+    start_up(lg1);
+    Position second(first.dir.path());
+    EXPECT_FALSE(second.start("20\r"));  // held by the first
+
+    if (c.change_contest)
+      first.dir.write("HAMDES.DAT", contest_file("OTHER CONTEST", {"20", "40"}));
+    first.keys.type(c.keys);
+    EXPECT_THROW(main_loop(lg1), Restart);
+    first.console.files.close_all();
+    first.keys.type("");
+    EXPECT_THROW(start_up(lg1), console::KeysExhausted);  // at the band prompt
+    EXPECT_FALSE(lg1.band_lock.held());
+
+    // Free for the second position, and now held by it.
+    EXPECT_TRUE(second.start("20\r"));
+    first.console.files.close_all();
+    first.keys.type("20\r");
+    EXPECT_THROW(start_up(lg1), console::KeysExhausted);
+    EXPECT_EQ(first.console.screen.row_text(24), row("HM20.DAT IS IN USE AT ANOTHER POSITION"));
+  }
+}
+
+TEST_F(StartUp, ProgramEndReleasesTheBand) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int status;  // -1: the keys ran out
+    int fail_write;
+  } cases[] = {
+      {"stop", "20\r\x1bS", 0, 0},
+      {"run-time error", "20\rK2AB\r", 1, ENOSPC},
+      {"keys run out on the logging screen", "20\r", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::testing::TestConsole first;
+    first.dir.write("HAMDES.DAT", contest_file("TEST CONTEST", {"20"}));
+    first.dir.write("HM20.DAT", empty_band_log());
+    first.keys.type(c.keys);
+    if (c.fail_write != 0) first.disk.fail_write(1, c.fail_write);
+    int status = -1;
+    try {
+      status = run_logger(first.console);
+    } catch (const console::KeysExhausted&) {
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(first.disk.open_files(), 0);
+    Position second(first.dir.path());
+    EXPECT_TRUE(second.start("20\r"));
+    EXPECT_TRUE(second.lg.band_lock.held());
+  }
+}
+
+TEST_F(StartUp, WithoutALockTheBandIsLoggedAndTheOperatorToldSo) {
+  // A read-only contest directory, a file system that keeps no locks: the
+  // careful operator keeps logging, and the message row says that nothing
+  // keeps a second position off the band.
+  for (const int error : {EROFS, EACCES, ENOLCK}) {
+    SCOPED_TRACE(error);
+    console::testing::TestConsole t;
+    Logger l(t.console);
+    t.dir.write("HAMDES.DAT", contest_file("TEST CONTEST", {"20"}));
+    t.dir.write("HM20.DAT", empty_band_log());
+    t.disk.fail_lock(error);
+    t.keys.type("20\r");
+    start_up(l);
+    EXPECT_FALSE(l.band_lock.held());
+    EXPECT_FALSE(t.dir.exists("HM20.LCK"));
+    EXPECT_EQ(t.console.screen.row_text(18), row("BAND NOT LOCKED - LOG IT AT ONE POSITION"));
+    EXPECT_EQ(t.console.screen.row_attributes(18), std::string(80, '\x07'));
+    EXPECT_EQ(t.console.screen.row_text(3), row("SECTIONS WORKED:   0"));
+    // The first call's no-match line takes the message row over.
+    t.keys.type("K2AB 599 NNJ\r");
+    EXPECT_THROW(main_loop(l), console::KeysExhausted);
+    EXPECT_EQ(t.console.screen.row_text(18).substr(0, 40),
+              " NO MATCH  NO MATCH   NO MATCH          ");
+    EXPECT_EQ(t.dir.read("HM20.DAT").substr(0, 56), record(' ', "K2", "AB", "NNJ").substr(0, 21) +
+                                                        "01-15-8514:02" + std::string(19, ' ') +
+                                                        "\r\n\x19");
+  }
 }
 
 }  // namespace

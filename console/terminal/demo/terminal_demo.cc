@@ -4,7 +4,9 @@
 //                           arrives; q ends it, x ends it with status 3
 //   terminal_demo console   runs through run_on_terminal: reads a line with
 //                           the line editor and greets it; "three" ends
-//                           with status 3, "stop" with a STOP report
+//                           with status 3, "stop" with a STOP report,
+//                           "full" fills all 25 rows and ends with a
+//                           "Disk Write Protect" report from row 23
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,45 +20,6 @@
 #include "console/terminal/run_terminal.h"
 
 namespace {
-
-std::string key_name(const console::Key& k) {
-  using Code = console::Key::Code;
-  switch (k.code) {
-    case Code::kChar:
-      return "Char " + std::to_string(k.ch);
-    case Code::kFunction:
-      return "F" + std::to_string(k.number);
-    case Code::kUp:
-      return "Up";
-    case Code::kDown:
-      return "Down";
-    case Code::kLeft:
-      return "Left";
-    case Code::kRight:
-      return "Right";
-    case Code::kHome:
-      return "Home";
-    case Code::kEnd:
-      return "End";
-    case Code::kInsert:
-      return "Ins";
-    case Code::kDelete:
-      return "Del";
-    case Code::kCtrlHome:
-      return "C-Home";
-    case Code::kCtrlEnd:
-      return "C-End";
-    case Code::kCtrlLeft:
-      return "C-Left";
-    case Code::kCtrlRight:
-      return "C-Right";
-    case Code::kBreak:
-      return "Break";
-    case Code::kOther:
-      return "Other";
-  }
-  return "?";
-}
 
 void write_at(console::Screen& s, int row, int col, const std::string& text) {
   s.set_cursor(row, col);
@@ -89,7 +52,7 @@ int key_demo() {
       terminal.show(s);
       console::Key k = terminal.next_key();
       ++count;
-      std::string name = key_name(k);
+      std::string name = console::key_name(k);
       write_at(s, 10, 1, std::string(80, ' '));
       write_at(s, 10, 1, "Key " + std::to_string(count) + ": " + name);
       history += (history.empty() ? "" : ", ") + name;
@@ -121,6 +84,15 @@ int console_demo(console::Console& c) {
   c.screen.write("Hello, " + name + "!");
   c.screen.line_end();
   if (name == "stop") console::raise_stop();
+  if (name == "full") {
+    c.screen.clear();
+    for (int row = 1; row <= console::Screen::kRows; ++row) {
+      c.screen.set_cursor(row, 1);
+      c.screen.write("ROW " + std::to_string(row));
+    }
+    c.screen.set_cursor(23, 30);
+    console::raise_error(console::Error::kDiskWriteProtect);
+  }
   return name == "three" ? 3 : 0;
 }
 

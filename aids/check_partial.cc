@@ -1,0 +1,153 @@
+#include "aids/check_partial.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace aids {
+
+namespace {
+
+// Call characters as the digits of a code: letters 0-25, digits 26-35, '/'
+// 36.
+constexpr std::uint32_t kCallChars = 37;
+
+std::uint32_t code_of(char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint32_t>(c - 'A');
+  if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0' + 26);
+  return 36;
+}
+
+// The code of the n call characters at s.
+std::uint32_t code_of(const char* s, std::size_t n) {
+  std::uint32_t code = 0;
+  for (std::size_t i = 0; i < n; ++i) code = code * kCallChars + code_of(s[i]);
+  return code;
+}
+
+}  // namespace
+
+MasterList::MasterList(std::string_view text) {
+  calls_.reserve(text.size());
+  starts_.push_back(0);
+  int line_number = 0;
+  while (!text.empty()) {
+    ++line_number;
+    const std::size_t end = text.find('\n');
+    const std::string_view raw = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!raw.empty() && raw.front() == '#') continue;
+    const std::string_view call = trimmed(raw);
+    if (call.empty()) continue;
+    const std::size_t start = calls_.size();
+    bool good = true;
+    for (char c : call) {
+      c = upper(c);
+      good = good && is_call_char(c);
+      calls_.push_back(c);
+    }
+    if (!good) {
+      calls_.resize(start);
+      problems_.add(line_number, "not a call sign");
+      continue;
+    }
+    starts_.push_back(static_cast<std::uint32_t>(calls_.size()));
+  }
+  calls_.shrink_to_fit();
+  starts_.shrink_to_fit();
+  count_ = starts_.size() - 1;
+  std::vector<std::uint32_t> last(kCallChars * kCallChars * kCallChars);
+  index(pairs_, 2, last);
+  index(triples_, 3, last);
+}
+
+void MasterList::index(Postings& postings, std::size_t n, std::vector<std::uint32_t>& last) {
+  std::uint32_t codes = 1;
+  for (std::size_t i = 0; i < n; ++i) codes *= kCallChars;
+  // Each call goes once under each of its codes: `last` keeps the call that
+  // a code was last taken for.
+  auto each_code = [&](auto&& take) {
+    std::fill(last.begin(), last.begin() + codes, UINT32_MAX);
+    for (std::uint32_t i = count_; i-- > 0;) {
+      const std::string_view c = call(i);
+      for (std::size_t at = 0; at + n <= c.size(); ++at) {
+        const std::uint32_t code = code_of(c.data() + at, n);
+        if (last[code] == i) continue;
+        last[code] = i;
+        take(code, i);
+      }
+    }
+  };
+  // first[code] counts up to the end of the code's calls, then the calls go
+  // in from the last one back, each step moving it down: it ends at their
+  // start, with the calls in the list's order.
+  std::vector<std::uint32_t>& first = postings.first;
+  first.assign(codes + 1, 0);
+  each_code([&](std::uint32_t code, std::uint32_t) { ++first[code]; });
+  for (std::uint32_t code = 1; code <= codes; ++code) first[code] += first[code - 1];
+  postings.calls.resize(first[codes]);
+  each_code([&](std::uint32_t code, std::uint32_t i) { postings.calls[--first[code]] = i; });
+}
+
+std::optional<MasterList> MasterList::load(const std::string& path, std::string& error) {
+  std::optional<std::string> bytes = read_data_file(path, error);
+  if (!bytes) return std::nullopt;
+  MasterList list(*bytes);
+  if (list.size() == 0) {
+    error = path + " holds no call";
+    return std::nullopt;
+  }
+  return list;
+}
+
+std::vector<std::string_view> MasterList::matches(std::string_view partial, int width) const {
+  std::vector<std::string_view> found;
+  std::string needle(partial);
+  for (char& c : needle) c = upper(c);
+  if (needle.empty() || !std::all_of(needle.begin(), needle.end(), is_call_char)) return found;
+
+  // The calls to look at: those of the partial's rarest pair or triple, or
+  // for one character every call.
+  const std::uint32_t* candidates = nullptr;
+  std::size_t candidate_count = count_;
+  if (needle.size() >= 2) {
+    const Postings& postings = needle.size() == 2 ? pairs_ : triples_;
+    const std::size_t n = needle.size() == 2 ? 2 : 3;
+    for (std::size_t at = 0; at + n <= needle.size(); ++at) {
+      const std::uint32_t code = code_of(needle.data() + at, n);
+      const std::size_t calls = postings.first[code + 1] - postings.first[code];
+      if (candidates == nullptr || calls < candidate_count) {
+        candidates = postings.calls.data() + postings.first[code];
+        candidate_count = calls;
+      }
+    }
+  }
+  int used = 0;  // columns taken, with the blank before each call after the first
+  for (std::size_t k = 0; k < candidate_count; ++k) {
+    const std::string_view c = call(candidates != nullptr ? candidates[k] : k);
+    if (needle.size() > 2 && c.find(needle) == std::string_view::npos) continue;
+    if (needle.size() == 1 && c.find(needle[0]) == std::string_view::npos) continue;
+    const int length = static_cast<int>(c.size());
+    if (length > width) continue;
+    const int needed = found.empty() ? length : length + 1;
+    if (used + needed > width) break;
+    used += needed;
+    found.push_back(c);
+  }
+  return found;
+}
+
+PartialRow lay_out_partial_row(const std::vector<std::string_view>& calls, int width) {
+  PartialRow row;
+  row.text.reserve(static_cast<std::size_t>(std::max(width, 0)));
+  for (std::string_view call : calls) {
+    const std::size_t blank = row.calls.empty() ? 0 : 1;
+    if (row.text.size() + blank + call.size() > static_cast<std::size_t>(std::max(width, 0))) break;
+    row.text.append(blank, ' ');
+    row.calls.push_back({static_cast<int>(row.text.size()) + 1, call});
+    row.text.append(call);
+  }
+  row.text.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  return row;
+}
+
+}  // namespace aids

@@ -1,0 +1,198 @@
+#include "aids/rig_monitor.h"
+
+#include <hamlib/rig.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdarg>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace aids {
+namespace {
+
+// hamlib writes its debug messages on stderr, which would land on the
+// logging screen: none are made, and any that are go nowhere.
+int drop_debug_message(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) { return 0; }
+
+// Silences hamlib and registers all its rig models, once. hamlib 4.5
+// registers a model family the first time one of its models is opened,
+// and asked again for a model it lacks in a family already registered, it
+// registers the family once more, prints "Hash collision!!! Fatal error!!"
+// on stdout and ends the program. So every model is registered here and
+// only models it knows are ever opened.
+void prepare_hamlib() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    rig_set_debug(RIG_DEBUG_NONE);
+    rig_set_debug_callback(drop_debug_message, nullptr);
+    rig_load_all_backends();
+  });
+}
+
+bool set_conf(RIG* rig, const char* name, const std::string& value) {
+  const token_t token = rig_token_lookup(rig, name);
+  return token != RIG_CONF_END && rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+}
+
+// A rig opened through hamlib, closed when it goes.
+class OpenRig {
+ public:
+  // nullopt when the rig does not open. The model is one hamlib knows.
+  static std::optional<OpenRig> open(const RigSettings& s) {
+    RIG* rig = rig_init(s.model);
+    if (rig == nullptr) return std::nullopt;
+    const bool configured = (s.port.empty() || set_conf(rig, "rig_pathname", s.port)) &&
+                            set_conf(rig, "timeout", std::to_string(s.timeout.count())) &&
+                            set_conf(rig, "retry", "0");
+    if (!configured || rig_open(rig) != RIG_OK) {
+      rig_cleanup(rig);
+      return std::nullopt;
+    }
+    // Every poll asks the rig itself rather than hamlib's cache of it.
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+    return OpenRig(rig);
+  }
+
+  OpenRig(OpenRig&& other) noexcept : rig_(other.rig_) { other.rig_ = nullptr; }
+  OpenRig& operator=(OpenRig&&) = delete;
+  ~OpenRig() {
+    if (rig_ == nullptr) return;
+    rig_close(rig_);
+    rig_cleanup(rig_);
+  }
+
+  // The rig's frequency and mode; nullopt when it did not answer. A rig
+  // that cannot tell one of them is online without it.
+  std::optional<RigSnapshot> read() {
+    RigSnapshot r;
+    r.online = true;
+    freq_t hz = 0;
+    int status = rig_get_freq(rig_, RIG_VFO_CURR, &hz);
+    if (status == RIG_OK) {
+      if (std::isfinite(hz) && hz >= 1 && hz < 1e12) r.frequency_hz = std::llround(hz);
+    } else if (!unsupported(status)) {
+      return std::nullopt;
+    }
+    rmode_t mode = RIG_MODE_NONE;
+    pbwidth_t width = 0;
+    status = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
+    if (status == RIG_OK) {
+      r.mode = mode;
+      if (const char* name = rig_strrmode(mode)) r.mode_name = name;
+    } else if (!unsupported(status)) {
+      return std::nullopt;
+    }
+    return r;
+  }
+
+ private:
+  explicit OpenRig(RIG* rig) : rig_(rig) {}
+  static bool unsupported(int status) { return status == -RIG_ENIMPL || status == -RIG_ENAVAIL; }
+
+  RIG* rig_;
+};
+
+// Runs a function with every asynchronous signal blocked, so that a thread
+// it starts inherits the mask: the signals of the terminal (SIGINT,
+// SIGWINCH, ...) go to the program's own threads, and a write of hamlib to
+// a rigctld that is gone gives EPIPE rather than SIGPIPE.
+template <typename F>
+void with_signals_blocked(F&& f) {
+  struct Mask {
+    sigset_t old;
+    Mask() {
+      sigset_t all;
+      sigfillset(&all);
+      for (const int sync : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT})
+        sigdelset(&all, sync);
+      pthread_sigmask(SIG_BLOCK, &all, &old);
+    }
+    ~Mask() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+  } mask;
+  f();
+}
+
+int new_change_fd() {
+  const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  return fd;
+}
+
+}  // namespace
+
+bool rig_model_known(int model) {
+  prepare_hamlib();
+  return rig_get_caps(model) != nullptr;
+}
+
+RigMonitor::RigMonitor(RigSettings settings)
+    : settings_(std::move(settings)), change_fd_(new_change_fd()) {
+  prepare_hamlib();
+  try {
+    with_signals_blocked([&] { thread_ = std::jthread([this](std::stop_token s) { run(s); }); });
+  } catch (...) {
+    close(change_fd_);
+    throw;
+  }
+}
+
+RigMonitor::~RigMonitor() {
+  thread_.request_stop();
+  thread_.join();
+  close(change_fd_);
+}
+
+RigSnapshot RigMonitor::snapshot() {
+  std::lock_guard lock(mutex_);
+  std::uint64_t count = 0;
+  // Nothing to read (EAGAIN) when nothing changed.
+  [[maybe_unused]] const ssize_t n = read(change_fd_, &count, sizeof count);
+  return snapshot_;
+}
+
+void RigMonitor::run(std::stop_token stop) {
+  // A model hamlib does not know never comes online.
+  if (!rig_model_known(settings_.model)) {
+    while (pause(stop, settings_.reopen_period)) {
+    }
+    return;
+  }
+  while (!stop.stop_requested()) {
+    std::optional<OpenRig> rig = OpenRig::open(settings_);
+    while (rig && !stop.stop_requested()) {
+      std::optional<RigSnapshot> reading = rig->read();
+      if (!reading) break;
+      publish(std::move(*reading));
+      if (!pause(stop, settings_.poll_period)) return;
+    }
+    publish(RigSnapshot{});
+    rig.reset();
+    if (!pause(stop, settings_.reopen_period)) return;
+  }
+}
+
+void RigMonitor::publish(RigSnapshot next) {
+  std::lock_guard lock(mutex_);
+  next.changes = snapshot_.changes;
+  if (next == snapshot_) return;
+  ++next.changes;
+  snapshot_ = std::move(next);
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = write(change_fd_, &one, sizeof one);
+}
+
+bool RigMonitor::pause(std::stop_token stop, std::chrono::milliseconds period) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, stop, period, [] { return false; });
+  return !stop.stop_requested();
+}
+
+}  // namespace aids
