@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "logger/contacts/call_index.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 namespace contest_export {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "console/errors.h"
 #include "fuzz/fuzz_support.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto& dir = fuzz::contest_dir();

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Makes ./contest a ready contest directory on first use: the sample
+# Makes ./sample-contest a ready contest directory on first use: the sample
 # HAMDES.DAT and one empty band log file (the end-of-log marker in record 1)
 # per band it lists. A contest directory that is already there is left alone,
 # so the contacts logged in it are kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-dir=contest
+dir=sample-contest
 sample=samples/fieldday/HAMDES.DAT
 [ -f "$dir/HAMDES.DAT" ] && exit 0
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 #include "setup/setup_dialogue.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/disk.h"
 #include "console/file_copy.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 namespace setup {
 namespace {

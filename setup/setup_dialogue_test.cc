@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "logger/contacts/commit.h"
 #include "logger/contacts/edit_entries.h"
 #include "logger/logger.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 namespace contest_export::testing {
 

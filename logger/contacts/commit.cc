@@ -10,7 +10,7 @@
 #include "logger/logger.h"
 #include "logger/reports/worked_exchanges.h"
 #include "logger/store/band_log.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 namespace logger {
 namespace {

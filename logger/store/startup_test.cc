@@ -9,7 +9,7 @@
 #include "console/testing/fakes.h"
 #include "logger/contacts/main_loop.h"
 #include "logger/logger.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 namespace logger {
 namespace {

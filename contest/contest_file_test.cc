@@ -1,4 +1,4 @@
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 #include <gtest/gtest.h>
 

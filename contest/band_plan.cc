@@ -1,8 +1,8 @@
-#include "export/band_plan.h"
+#include "contest/band_plan.h"
 
 #include <array>
 
-namespace contest_export {
+namespace contest {
 namespace {
 
 struct Plan {
@@ -97,4 +97,4 @@ std::string mhz_text(long khz) {
   return std::to_string(khz / 1000) + "." + fraction;
 }
 
-}  // namespace contest_export
+}  // namespace contest
