@@ -24,7 +24,8 @@ std::string pad(std::string s, std::size_t width) {
 
 void add_entry(logger::Logger& lg, const std::string& prefix, const std::string& suffix) {
   const int n = lg.log.last() + 1;
-  lg.log.set_line(n, "  " + pad(prefix, 4) + pad(suffix, 7) + " NNJ  599 PH 01-15-85 14:02");
+  lg.log.set_line(
+      n, contest::LogLine("  " + pad(prefix, 4) + pad(suffix, 7) + " NNJ  599 PH 01-15-85 14:02"));
   lg.log.set_last(n);
   lg.index.insert(n, pad(prefix, 4), pad(suffix, 7), lg.log, lg.suffix_first());
 }

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "fuzz/fuzz_check.h"
 #include "logger/logger.h"
 #include "logger/store/startup.h"
@@ -44,10 +45,11 @@ inline std::string bytes_of(const uint8_t* data, std::size_t size) {
 
 // HAMDES.DAT of a contest with the bands 20 and 40.
 inline std::string contest_file(int exchange_code, bool suffix_sheets) {
-  std::string b = std::string("FUZZ CONTEST\r\n") + (suffix_sheets ? " 0 " : " 1 ") + "\r\n " +
-                  std::to_string(exchange_code) + " \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n40\r\n\x1a";
-  b.resize((b.size() + 127) / 128 * 128, '\0');
-  return b;
+  return contest::testing::ContestFile{.description = "FUZZ CONTEST",
+                                       .dupe_sheet_kind = suffix_sheets ? 0 : 1,
+                                       .exchange_code = exchange_code,
+                                       .bands = {"20", "40"}}
+      .bytes();
 }
 
 // Runs the logger start-up on band 20 of the contest directory; it must not

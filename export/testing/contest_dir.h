@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/band_log.h"
+#include "contest/contest_file.h"
 #include "export/command_line.h"
 #include "logger/contacts/call_check.h"
 #include "logger/contacts/commit.h"
 #include "logger/contacts/edit_entries.h"
 #include "logger/logger.h"
-#include "contest/contest_file.h"
 
 namespace contest_export::testing {
 
@@ -47,10 +48,8 @@ class ContestDir {
     const contest::Settings settings = contest::read_whole(files);
     for (const std::string& b : bands) {
       const std::string name = contest::band_log_file_name(b);
-      files.open("R", 1, name, logger::kRecordLength);
-      logger::define_band_log_fields(files, 1);
-      files.assign_field(1, logger::kStatusField, std::string(1, '\x19'));
-      files.write_record(1, 1);
+      contest::open_band_log(files, 1, name);
+      contest::write_empty_log(files, 1);
       files.close(1);
       auto lg = std::make_unique<logger::Logger>(tc.console);
       lg->settings = settings;

@@ -76,7 +76,7 @@ std::vector<std::string> loaded(BandFixture& f) {
     return {};
   }
   std::vector<std::string> lines;
-  for (int n = 1; n <= lg.log.last(); ++n) lines.push_back(lg.log.line(n));
+  for (int n = 1; n <= lg.log.last(); ++n) lines.push_back(lg.log.line(n).text());
   return lines;
 }
 

@@ -34,7 +34,7 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   EXPECT_EQ(f.record(1),
             " K2  AB     NNJ 599PH01-15-8514:02      " + std::string(13, ' ') + "\r\n");
   EXPECT_EQ(f.lg.log.last(), 1);
-  EXPECT_EQ(f.lg.log.line(1), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
+  EXPECT_EQ(f.lg.log.line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
   EXPECT_EQ(f.row(14), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
   EXPECT_EQ(f.screen().row_attributes(14), attrs(kNormalVideo, 80));
   for (int r = 4; r <= 13; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
@@ -218,7 +218,7 @@ TEST(Commit, TheMarkerReachesTheDiskBeforeTheEntry) {
 
 TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
   BandFixture f;
-  for (int n = 1; n <= 2000; ++n) f.lg.log.set_line(n, kK2ab.line());
+  for (int n = 1; n <= 2000; ++n) f.lg.log.set_line(n, contest::LogLine(kK2ab.line()));
   f.lg.log.set_last(2000);
   f.tc.dir.write("HM20.DAT", "full band");
   f.keys("W1AW 599 CT\r");

@@ -73,7 +73,7 @@ struct BandFixture : TypingFixture {
     for (const Rec& r : entries) {
       records.push_back(r.bytes());
       const int n = lg.log.last() + 1;
-      lg.log.set_line(n, r.line());
+      lg.log.set_line(n, contest::LogLine(r.line()));
       lg.log.set_last(n);
       lg.index.insert(n, pad(r.prefix, 4), pad(r.suffix, 7), lg.log, lg.suffix_first());
       lg.worked.add(pad(r.exchange, 4), n);

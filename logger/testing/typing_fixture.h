@@ -45,7 +45,7 @@ struct TypingFixture {
   int add_entry(std::string_view prefix, std::string_view suffix,
                 std::string_view date = "01-15-85", std::string_view time = "14:02") {
     const int n = lg.log.last() + 1;
-    lg.log.set_line(n, log_line(prefix, suffix, date, time));
+    lg.log.set_line(n, contest::LogLine(log_line(prefix, suffix, date, time)));
     lg.log.set_last(n);
     lg.index.insert(n, pad(prefix, 4), pad(suffix, 7), lg.log, lg.suffix_first());
     return n;
