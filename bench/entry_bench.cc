@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "logger/entry/entry_line.h"
 #include "logger/entry/parsing.h"
@@ -15,12 +16,14 @@ using logger::testing::TypingFixture;
 
 // 2000 distinct calls K0AAA, K1AAA, ... K9AAT, K0AAU, ...
 void fill_band(TypingFixture& f) {
+  std::vector<logger::testing::Record> entries;
   for (int i = 0; i < 2000; ++i) {
     const int s = i / 10;
     std::string suffix = {static_cast<char>('A' + s / 676), static_cast<char>('A' + s / 26 % 26),
                           static_cast<char>('A' + s % 26)};
-    f.add_entry("K" + std::to_string(i % 10), suffix);
+    entries.push_back({.prefix = "K" + std::to_string(i % 10), .suffix = suffix});
   }
+  f.load_band(entries);
 }
 
 void typed_word(benchmark::State& state, const std::string& word) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/errors.h"
 #include "fuzz/fuzz_support.h"
@@ -16,19 +17,6 @@
 #include "logger/logger.h"
 
 namespace {
-
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
-void add_entry(logger::Logger& lg, const std::string& prefix, const std::string& suffix) {
-  const int n = lg.log.last() + 1;
-  lg.log.set_line(
-      n, contest::LogLine("  " + pad(prefix, 4) + pad(suffix, 7) + " NNJ  599 PH 01-15-85 14:02"));
-  lg.log.set_last(n);
-  lg.index.insert(n, pad(prefix, 4), pad(suffix, 7), lg.log, lg.suffix_first());
-}
 
 void check_split(const logger::CallSplit& split) {
   switch (split.outcome) {
@@ -54,13 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   lg.settings.exchange_code = static_cast<int16_t>(data[0] & 63);
   lg.settings.dupe_sheet_kind = (data[0] & 64) != 0 ? 1 : 0;
   lg.manual_time = (data[0] & 128) != 0;
+  std::vector<contest::testing::Record> entries;
   for (const char* call : {"W1AW", "K2ABC", "9A1AA", "VE3XYZ", "W1AW"}) {
     const std::string c = call;
     int digits = 0;
     for (const char ch : c) digits += ch >= '0' && ch <= '9';
     const auto split = logger::split_call(c, digits);
-    add_entry(lg, split.prefix, split.suffix);
+    entries.push_back({.prefix = split.prefix, .suffix = split.suffix});
   }
+  f.dir.write("HM20.DAT", contest::testing::band_log_of(entries));
+  lg.band.take("HM20.DAT", "");
+  lg.band.load(lg.settings.suffix_dupe_sheets(), [](int) {});
   f.console.screen.set_cursor(23, 1);
 
   for (std::size_t i = 1; i < size; ++i) {
@@ -83,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(lg.contact.suffix.size() <= 7);
     FUZZ_CHECK(lg.contact.exchange.empty() || lg.contact.exchange.size() == 4);
     FUZZ_CHECK(lg.contact.time.empty() || lg.contact.time.size() == 5);
-    FUZZ_CHECK(lg.log.last() == 5 && lg.index.count() == 5);
+    FUZZ_CHECK(lg.band.last() == 5 && lg.band.index().count() == 5);
     lg.word.reset();
   }
   FUZZ_CHECK(lg.window.entry_column >= 1 &&

@@ -5,17 +5,10 @@
 
 #include "console/console.h"
 #include "contest/contest_file.h"
-#include "logger/contacts/call_index.h"
+#include "logger/band/band.h"
 #include "logger/entry/entry_line.h"
-#include "logger/reports/worked_exchanges.h"
-#include "logger/store/band_lock.h"
-#include "logger/store/band_log.h"
 
 namespace logger {
-
-// Thrown to restart the program from its start-up (new band, or a changed
-// contest description file found by the re-open check).
-struct Restart {};
 
 // The contact being gathered from the typed words; kept after a commit.
 struct CurrentContact {
@@ -31,11 +24,7 @@ struct Logger {
 
   console::Console& con;
   contest::Settings settings;
-  std::string band_file;         // "HM" + band + ".DAT"
-  BandLock band_lock{con.disk};  // held on band_file from the start-up on
-  InMemoryLog log;
-  CallIndex index;
-  WorkedExchanges worked;
+  Band band{con.files};
   CurrentContact contact;
   WordState word;
   TypingWindow window;
@@ -43,8 +32,6 @@ struct Logger {
   bool manual_time = false;  // time mode MANUAL
   std::string operator_call;
   bool commit_request = false;
-
-  bool suffix_first() const { return settings.suffix_dupe_sheets(); }
 };
 
 // The whole program: start-up, main loop, restarts; returns the exit status.

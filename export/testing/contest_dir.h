@@ -53,7 +53,8 @@ class ContestDir {
       files.close(1);
       auto lg = std::make_unique<logger::Logger>(tc.console);
       lg->settings = settings;
-      lg->band_file = name;
+      lg->band.take(name, settings.description);
+      lg->band.load(settings.suffix_dupe_sheets(), [](int) {});
       loggers_[b] = std::move(lg);
     }
   }

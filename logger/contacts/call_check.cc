@@ -4,7 +4,6 @@
 
 #include "console/numbers.h"
 #include "contest/log_line.h"
-#include "logger/contacts/call_index.h"
 #include "logger/logger.h"
 
 namespace logger {
@@ -64,8 +63,7 @@ void check_call_sign(Logger& lg) {
   lg.contact.suffix = split.suffix;
   if (split.outcome != CallSplit::Outcome::kSearch) return;
 
-  const SearchResult found =
-      lg.index.search(lg.contact.prefix, lg.contact.suffix, lg.log, lg.suffix_first());
+  const int entry = lg.band.entry_with_call_key(lg.contact.prefix, lg.contact.suffix);
 
   console::Screen& screen = lg.con.screen;
   screen.set_cursor(17, 10);
@@ -75,15 +73,14 @@ void check_call_sign(Logger& lg) {
 
   screen.set_cursor(18, 1);
   screen.set_colour(23, 0);
-  if (found.match == 0) {
+  if (entry == 0) {
     lg.con.print().text(kNoMatchLine);
     screen.normal_video();
     return;
   }
-  const int entry = lg.index.entry_at(found.match);
   lg.con.print()
       .text("DUPE DUPE AT ")
-      .text(lg.log.line(entry).when())
+      .text(lg.band.log().line(entry).when())
       .text(" (")
       .text(console::number_text(static_cast<int16_t>(entry)))
       .text(")      ");

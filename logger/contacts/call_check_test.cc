@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "logger/contacts/call_index.h"
+#include "logger/band/call_index.h"
 #include "logger/entry/entry_line.h"
 #include "logger/entry/parsing.h"
 #include "logger/testing/typing_fixture.h"
@@ -203,11 +203,7 @@ TEST(CallCheck, RealCallSigns) {
       ++split_back;
     }
     // Logged as the commit would log it, then typed again: a dupe.
-    const int n = f.lg.log.last() + 1;
-    f.lg.log.set_line(
-        n, contest::LogLine(testing::log_line(f.lg.contact.prefix, f.lg.contact.suffix)));
-    f.lg.log.set_last(n);
-    f.lg.index.insert(n, f.lg.contact.prefix, f.lg.contact.suffix, f.lg.log, f.lg.suffix_first());
+    f.add_entry(f.lg.contact.prefix, f.lg.contact.suffix);
     f.tc.console.screen.set_cursor(18, 1);
     f.tc.console.screen.write(std::string(40, ' '));
     f.type(call + " ");

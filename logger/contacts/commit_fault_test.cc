@@ -23,7 +23,7 @@ using console::Key;
 using console::testing::DiskFault;
 using console::testing::kDiskFaults;
 using testing::BandFixture;
-using testing::Rec;
+using testing::Record;
 
 struct Operation {
   const char* name;
@@ -54,15 +54,17 @@ std::vector<Operation> operations() {
   };
 }
 
-const std::vector<Rec> kEntries = {{.prefix = "K2", .suffix = "AB"},
-                                   {.prefix = "W1", .suffix = "AW", .exchange = "ENY"},
-                                   {.prefix = "N2", .suffix = "BB"},
-                                   {.prefix = "K1", .suffix = "CC", .exchange = "WPA"},
-                                   {.prefix = "W2", .suffix = "DD"}};
+const std::vector<Record> kEntries = {{.prefix = "K2", .suffix = "AB"},
+                                      {.prefix = "W1", .suffix = "AW", .exchange = "ENY"},
+                                      {.prefix = "N2", .suffix = "BB"},
+                                      {.prefix = "K1", .suffix = "CC", .exchange = "WPA"},
+                                      {.prefix = "W2", .suffix = "DD"}};
 
 // The entries the band log file loads as, by the logger's own start-up on
 // the directory of `f`.
 std::vector<std::string> loaded(BandFixture& f) {
+  // The fixture's logger has ended: its band is free for the start-up.
+  f.lg.band.clear();
   console::ScriptedKeys keys;
   keys.type("20\r");
   console::NoDisplay display;
@@ -76,7 +78,7 @@ std::vector<std::string> loaded(BandFixture& f) {
     return {};
   }
   std::vector<std::string> lines;
-  for (int n = 1; n <= lg.log.last(); ++n) lines.push_back(lg.log.line(n).text());
+  for (int n = 1; n <= lg.band.last(); ++n) lines.push_back(lg.band.log().line(n).text());
   return lines;
 }
 
@@ -89,7 +91,7 @@ std::string listing(const std::vector<std::string>& lines) {
 // Runs the operation on the five entries; returns the exit status as the
 // program end gives it (0 when the keys ran out).
 int run(BandFixture& f, const Operation& op) {
-  f.write_band(kEntries);
+  f.load_band(kEntries);
   f.define_function_keys();
   for (const Key& k : op.keys) f.tc.keys.press(k);
   return console::run_program(f.tc.console, [&] { f.run(); });
@@ -103,7 +105,7 @@ struct Whole {
 Whole whole_run(const Operation& op) {
   Whole w;
   BandFixture f;
-  f.write_band(kEntries);
+  f.load_band(kEntries);
   w.before = loaded(f);
   BandFixture g;
   const int writes_before = g.tc.disk.writes();
@@ -120,7 +122,8 @@ void expect_sound_end(BandFixture& f, const Operation& op, const DiskFault& faul
   EXPECT_EQ(run(f, op), 1);
   EXPECT_TRUE(console::testing::shows_report(f.tc.console.screen, fault.message))
       << console::testing::screen_text(f.tc.console.screen);
-  EXPECT_EQ(f.tc.disk.open_files(), 0);
+  // Every file is closed; the lock the logger holds on its band is no file.
+  EXPECT_EQ(f.tc.disk.open_files(), f.lg.band.locked() ? 1 : 0);
   const std::vector<std::string> now = loaded(f);
   bool known = now == whole.before || now == whole.after;
   // Two commits: the first may be on the disk when the second fails.

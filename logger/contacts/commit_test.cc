@@ -17,12 +17,12 @@ namespace {
 using console::kBlinkingNormalVideo;
 using console::kNormalVideo;
 using testing::attrs;
-using testing::band_file_bytes;
+using testing::band_log;
 using testing::BandFixture;
-using testing::Rec;
+using testing::Record;
 using testing::row80;
 
-const Rec kK2ab{.prefix = "K2", .suffix = "AB"};
+const Record kK2ab{.prefix = "K2", .suffix = "AB"};
 
 TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   BandFixture f;
@@ -30,18 +30,18 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
 
   // Record 1 the entry, record 2 the marker with a copy of its fields, the
   // block filled with zeros.
-  EXPECT_EQ(f.band(), band_file_bytes({kK2ab.bytes(), kK2ab.marker().bytes()}));
+  EXPECT_EQ(f.band(), band_log({kK2ab.bytes(), kK2ab.marker().bytes()}));
   EXPECT_EQ(f.record(1),
             " K2  AB     NNJ 599PH01-15-8514:02      " + std::string(13, ' ') + "\r\n");
-  EXPECT_EQ(f.lg.log.last(), 1);
-  EXPECT_EQ(f.lg.log.line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
+  EXPECT_EQ(f.lg.band.last(), 1);
+  EXPECT_EQ(f.lg.band.log().line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
   EXPECT_EQ(f.row(14), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
   EXPECT_EQ(f.screen().row_attributes(14), attrs(kNormalVideo, 80));
   for (int r = 4; r <= 13; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
   EXPECT_EQ(f.row(3), row80("SECTIONS WORKED:   1"));
-  EXPECT_EQ(f.lg.worked.new_multiplier(1), 1);
+  EXPECT_EQ(f.lg.band.worked().new_multiplier(1), 1);
   // Filed in the index: the same call is a dupe of entry 1.
-  EXPECT_EQ(f.lg.index.count(), 1);
+  EXPECT_EQ(f.lg.band.index().count(), 1);
   EXPECT_FALSE(f.lg.commit_request);
   EXPECT_FALSE(f.tc.console.files.is_open(1));
   f.keys("k2ab ");
@@ -77,11 +77,11 @@ TEST(Commit, ContactInTheLastHalfSecondOfADay) {
     f.tc.clock.set(c.readings[0]);
     for (std::size_t i = 1; i < c.readings.size(); ++i) f.tc.clock.then(c.readings[i]);
     f.keys("K2AB 599 NNJ\r");
-    Rec logged = kK2ab;
+    Record logged = kK2ab;
     logged.date = c.date;
     logged.time = c.time;
-    EXPECT_EQ(f.band(), band_file_bytes({logged.bytes(), logged.marker().bytes()}));
-    EXPECT_EQ(f.row(14), row80(" 1" + logged.line()));
+    EXPECT_EQ(f.band(), band_log({logged.bytes(), logged.marker().bytes()}));
+    EXPECT_EQ(f.row(14), row80(" 1" + logged.log_line()));
   }
 }
 
@@ -89,14 +89,14 @@ TEST(Commit, RecordsBeyondTheNewMarkerAreUntouched) {
   // Entry 1, the marker in record 2 and two old records behind it, as a
   // delete leaves them.
   BandFixture f;
-  const Rec w1aw{.prefix = "W1", .suffix = "AW"};
-  const Rec old{.prefix = "N2", .suffix = "XX", .status = testing::kMarker};
-  f.write_band({w1aw});
-  f.tc.dir.write("HM20.DAT", band_file_bytes({w1aw.bytes(), w1aw.marker().bytes(), old.bytes(),
-                                              Rec{.prefix = "K9", .suffix = "ZZ"}.bytes()}));
+  const Record w1aw{.prefix = "W1", .suffix = "AW"};
+  const Record old{.prefix = "N2", .suffix = "XX", .status = testing::kMarker};
+  f.load_band({w1aw});
+  f.tc.dir.write("HM20.DAT", band_log({w1aw.bytes(), w1aw.marker().bytes(), old.bytes(),
+                                       Record{.prefix = "K9", .suffix = "ZZ"}.bytes()}));
   f.keys("K2AB 599 NNJ\r");
-  EXPECT_EQ(f.band(), band_file_bytes({w1aw.bytes(), kK2ab.bytes(), kK2ab.marker().bytes(),
-                                       Rec{.prefix = "K9", .suffix = "ZZ"}.bytes()}));
+  EXPECT_EQ(f.band(), band_log({w1aw.bytes(), kK2ab.bytes(), kK2ab.marker().bytes(),
+                                Record{.prefix = "K9", .suffix = "ZZ"}.bytes()}));
 }
 
 TEST(Commit, EnterWithNoNewWordLogsTheSameContactAgain) {
@@ -104,33 +104,33 @@ TEST(Commit, EnterWithNoNewWordLogsTheSameContactAgain) {
   f.keys("K2AB 599 NNJ\r");
   f.tc.clock.set({1985, 1, 15, 14, 7, 0, 0});
   f.keys("\r");
-  Rec again = kK2ab;
+  Record again = kK2ab;
   again.time = "14:07";
-  EXPECT_EQ(f.band(), band_file_bytes({kK2ab.bytes(), again.bytes(), again.marker().bytes()}));
+  EXPECT_EQ(f.band(), band_log({kK2ab.bytes(), again.bytes(), again.marker().bytes()}));
   EXPECT_EQ(f.row(13), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
   EXPECT_EQ(f.row(14), row80(" 2  K2  AB      NNJ  599 PH 01-15-85 14:07"));
   // The exchange was worked already: no new multiplier.
-  EXPECT_EQ(f.lg.worked.count(), 1);
-  EXPECT_EQ(f.lg.worked.new_multiplier(2), 0);
-  EXPECT_EQ(f.lg.index.count(), 2);
+  EXPECT_EQ(f.lg.band.worked().count(), 1);
+  EXPECT_EQ(f.lg.band.worked().new_multiplier(2), 0);
+  EXPECT_EQ(f.lg.band.index().count(), 2);
 }
 
 TEST(Commit, EnterRightAfterStartUpLogsTheLastLoadedCallAndExchange) {
   BandFixture f;
-  Rec loaded{.prefix = "W1", .suffix = "AW", .exchange = "CT", .rst = "579", .op = "K2XX"};
-  f.tc.dir.write("HM20.DAT", band_file_bytes({loaded.bytes(), loaded.marker().bytes()}));
+  Record loaded{.prefix = "W1", .suffix = "AW", .exchange = "CT", .rst = "579", .op = "K2XX"};
+  f.tc.dir.write("HM20.DAT", band_log({loaded.bytes(), loaded.marker().bytes()}));
   f.tc.keys.type("20\r");
   start_up(f.lg);
   f.tc.clock.set({1986, 12, 3, 9, 5, 0, 0});
   f.keys("\r");
   // The RST value was never typed since the program started: blanks.
-  Rec logged{.prefix = "W1",
-             .suffix = "AW",
-             .exchange = "CT",
-             .rst = "",
-             .date = "12-03-86",
-             .time = "09:05"};
-  EXPECT_EQ(f.band(), band_file_bytes({loaded.bytes(), logged.bytes(), logged.marker().bytes()}));
+  Record logged{.prefix = "W1",
+                .suffix = "AW",
+                .exchange = "CT",
+                .rst = "",
+                .date = "12-03-86",
+                .time = "09:05"};
+  EXPECT_EQ(f.band(), band_log({loaded.bytes(), logged.bytes(), logged.marker().bytes()}));
   EXPECT_EQ(f.row(13), row80(" 1  W1  AW      CT   579 PH 01-15-85 14:02"));
   EXPECT_EQ(f.row(14), row80(" 2  W1  AW      CT       PH 12-03-86 09:05"));
 }
@@ -139,7 +139,7 @@ TEST(Commit, WpxPrefixExchangeIsThePrefixOfTheCallTypedLast) {
   BandFixture f;
   f.write_contest(testing::kDescription, 32);
   f.keys("599 W1AW 599 K2AB\r");
-  Rec wpx{.prefix = "K2", .suffix = "AB", .exchange = "K2"};
+  Record wpx{.prefix = "K2", .suffix = "AB", .exchange = "K2"};
   EXPECT_EQ(f.record(1), wpx.bytes());
   EXPECT_EQ(f.lg.contact.exchange, "K2  ");
   // The call typed last was looked up right before it was logged.
@@ -153,9 +153,9 @@ TEST(Commit, ManualTimeIsCarriedOverTwoContacts) {
   f.keys("\x1bT1405 K2AB 599 NNJ\r");
   f.tc.clock.set({1985, 1, 15, 15, 30, 0, 0});
   f.keys("W1AW\r");
-  Rec first = kK2ab, second{.prefix = "W1", .suffix = "AW"};
+  Record first = kK2ab, second{.prefix = "W1", .suffix = "AW"};
   first.time = second.time = "14:05";
-  EXPECT_EQ(f.band(), band_file_bytes({first.bytes(), second.bytes(), second.marker().bytes()}));
+  EXPECT_EQ(f.band(), band_log({first.bytes(), second.bytes(), second.marker().bytes()}));
   // Back to AUTO: the clock again.
   f.keys("\x1bT\r");
   EXPECT_EQ(f.record(3).substr(29, 5), "15:30");
@@ -189,13 +189,13 @@ TEST(Commit, ChangedContestFileRestartsWithNothingWritten) {
                            "F1\r\r"}) {
     SCOPED_TRACE(keys);
     BandFixture f;
-    f.write_band({kK2ab});
+    f.load_band({kK2ab});
     const std::string before = f.band();
     f.write_contest("ANOTHER CONTEST", 1);
     EXPECT_THROW(f.keys(keys), Restart);
     EXPECT_EQ(f.band(), before);
     EXPECT_FALSE(f.lg.commit_request);
-    EXPECT_EQ(f.lg.log.last(), 1);
+    EXPECT_EQ(f.lg.band.last(), 1);
     EXPECT_FALSE(f.tc.console.files.is_open(1));
   }
 }
@@ -218,12 +218,11 @@ TEST(Commit, TheMarkerReachesTheDiskBeforeTheEntry) {
 
 TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
   BandFixture f;
-  for (int n = 1; n <= 2000; ++n) f.lg.log.set_line(n, contest::LogLine(kK2ab.line()));
-  f.lg.log.set_last(2000);
+  f.load_band(std::vector<Record>(2000, kK2ab));
   f.tc.dir.write("HM20.DAT", "full band");
   f.keys("W1AW 599 CT\r");
   EXPECT_EQ(f.band(), "full band");
-  EXPECT_EQ(f.lg.log.last(), 2000);
+  EXPECT_EQ(f.lg.band.last(), 2000);
   EXPECT_EQ(f.row(18), row80("LOG FULL: 2000 ENTRIES, NOT LOGGED"));
   EXPECT_EQ(f.lg.contact.prefix, "W1  ");
   EXPECT_EQ(f.lg.contact.exchange, "CT  ");
@@ -236,7 +235,7 @@ TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
 // refused with LOG FULL. The first contact now follows the records the
 // file holds, with the marker after it.
 TEST(Commit, FirstContactOnABandLogWithoutMarker) {
-  const Rec w1aw{.prefix = "W1", .suffix = "AW"}, n2aa{.prefix = "N2", .suffix = "AA"},
+  const Record w1aw{.prefix = "W1", .suffix = "AW"}, n2aa{.prefix = "N2", .suffix = "AA"},
       k3zz{.prefix = "K3", .suffix = "ZZ"};
   struct Case {
     const char* name;
@@ -255,11 +254,11 @@ TEST(Commit, FirstContactOnABandLogWithoutMarker) {
     f.tc.keys.type("20\r");
     start_up(f.lg);
     const int loaded = static_cast<int>(c.after.size()) - 2;
-    EXPECT_EQ(f.lg.log.last(), loaded);
+    EXPECT_EQ(f.lg.band.last(), loaded);
     f.keys("K2AB 599 NNJ\r");
-    EXPECT_EQ(f.band(), band_file_bytes(c.after));
-    EXPECT_EQ(f.lg.log.last(), loaded + 1);
-    EXPECT_EQ(f.row(14), row80(" " + std::to_string(loaded + 1) + kK2ab.line()));
+    EXPECT_EQ(f.band(), band_log(c.after));
+    EXPECT_EQ(f.lg.band.last(), loaded + 1);
+    EXPECT_EQ(f.row(14), row80(" " + std::to_string(loaded + 1) + kK2ab.log_line()));
     for (int r = 4; r < 14 - loaded; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
     EXPECT_EQ(f.text_at(18, 1, 40), " NO MATCH  NO MATCH   NO MATCH          ");
   }
@@ -271,7 +270,7 @@ TEST(Commit, FirstContactOnABandLogWithoutMarker) {
 // exactly the 40 columns, over the dupe warning shown for the call.
 TEST(Commit, LogFullMessageFitsTheFortyColumnsOfTheMessageRow) {
   BandFixture f;
-  for (int n = 1; n <= 2000; ++n) f.add_entry("K2", "AB");
+  f.load_band(std::vector<Record>(2000, kK2ab));
   f.tc.dir.write("HM20.DAT", "full band");
   f.keys("K2AB\r");
   const std::string full = "LOG FULL: 2000 ENTRIES, NOT LOGGED      ";
@@ -287,23 +286,23 @@ TEST(Commit, LogFullMessageFitsTheFortyColumnsOfTheMessageRow) {
 
 TEST(RecentEntries, ElevenNewestOnRowsFourToFourteen) {
   BandFixture f;
-  std::vector<Rec> entries;
+  std::vector<Record> entries;
   for (int i = 1; i <= 12; ++i) {
-    Rec r{.prefix = "K2", .suffix = std::string(1, static_cast<char>('A' + i - 1)) + "A"};
+    Record r{.prefix = "K2", .suffix = std::string(1, static_cast<char>('A' + i - 1)) + "A"};
     entries.push_back(r);
   }
-  f.write_band(entries);
+  f.load_band(entries);
   draw_recent_entries(f.lg);
   for (int r = 4; r <= 14; ++r) {
     const int i = r - 14 + 12;
-    EXPECT_EQ(f.row(r), row80(" " + std::to_string(i) + entries[i - 1].line())) << "row " << r;
+    EXPECT_EQ(f.row(r), row80(" " + std::to_string(i) + entries[i - 1].log_line())) << "row " << r;
   }
   EXPECT_EQ(f.row(3), row80(""));
 }
 
 TEST(RecentEntries, RowsAboveTheFirstEntryKeepWhatTheyShowed) {
   BandFixture f;
-  f.write_band({kK2ab, Rec{.prefix = "W1", .suffix = "AW"}});
+  f.load_band({kK2ab, Record{.prefix = "W1", .suffix = "AW"}});
   for (int r = 4; r <= 14; ++r) {
     f.tc.console.screen.set_cursor(r, 1);
     f.tc.console.print().text("OLD ROW");

@@ -5,16 +5,12 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "logger/contacts/call_index.h"
 #include "logger/contacts/commit.h"
 #include "logger/entry/entry_line.h"
 #include "logger/logger.h"
-#include "logger/store/band_log.h"
 
 namespace logger {
 namespace {
-
-constexpr int kFile = kBandLogFileNumber;
 
 const std::string kCancelled = " COMMAND CANCELLED" + std::string(25, ' ');
 
@@ -42,25 +38,7 @@ void erase_row(console::Screen& screen, int row) {
 
 }  // namespace
 
-std::string remove_entry(Logger& lg, int n) {
-  console::Files& files = lg.con.files;
-  const int last = lg.log.last();
-  if (n != last) lg.log.set_line(n, lg.log.line(last));
-
-  const contest::BandLogRecord gone = contest::read_record(files, kFile, n);
-  const std::string removed = contest::call_display_form(gone.prefix, gone.suffix);
-
-  // The newest entry takes number n first and the marker follows: a crash
-  // between the two writes leaves the newest entry twice, never a loss.
-  const contest::BandLogRecord newest = contest::read_record(files, kFile, last);
-  contest::write_record(files, kFile, n, newest);
-  contest::write_record(files, kFile, last, newest.as_end_of_log_marker());
-  files.close(kFile);
-
-  lg.index.remove(n, last);
-  lg.log.set_last(last - 1);
-  return removed;
-}
+std::string remove_entry(Logger& lg, int n) { return lg.band.remove(n); }
 
 void delete_command(Logger& lg) {
   console::Console& con = lg.con;
@@ -68,9 +46,9 @@ void delete_command(Logger& lg) {
   con.screen.set_cursor(18, 1);
   const int n = console::input_integer(con.keyboard, con.screen, "DELETE WHAT ENTRY NUMBER?       ",
                                        /*question_mark=*/true);
-  if (n < 1 || n > lg.log.last()) {
+  if (n < 1 || n > lg.band.last()) {
     message(lg, kCancelled);
-    con.files.close(kFile);
+    lg.band.close();
     return;
   }
   const std::string removed = remove_entry(lg, n);
@@ -79,19 +57,18 @@ void delete_command(Logger& lg) {
 }
 
 void undo_command(Logger& lg) {
-  console::Files& files = lg.con.files;
   reopen_check(lg);
-  const int last = lg.log.last();
+  const int last = lg.band.last();
   if (last < 1) {
     // Nothing to take back.
     message(lg, kCancelled);
-    files.close(kFile);
+    lg.band.close();
     return;
   }
 
   // The newest entry's call, exchange and RST value become the current
   // contact again, as stored, so the next Enter logs them anew.
-  const contest::BandLogRecord newest = contest::read_record(files, kFile, last);
+  const contest::BandLogRecord newest = lg.band.read(last);
   CurrentContact& c = lg.contact;
   c.prefix = newest.prefix;
   c.suffix = newest.suffix;
@@ -110,7 +87,6 @@ void undo_command(Logger& lg) {
 void edit_command(Logger& lg) {
   console::Console& con = lg.con;
   console::Screen& screen = con.screen;
-  console::Files& files = con.files;
 
   message(lg, std::string(40, ' '));
   screen.set_cursor(18, 1);
@@ -118,7 +94,7 @@ void edit_command(Logger& lg) {
                                        /*question_mark=*/true);
   // Only a live entry may be rewritten: never the marker or a record
   // beyond it.
-  if (n < 1 || n > lg.log.last()) {
+  if (n < 1 || n > lg.band.last()) {
     message(lg, kCancelled);
     return;
   }
@@ -127,7 +103,8 @@ void edit_command(Logger& lg) {
   // (overwrite, Ins, arrows, Home, End, Backspace, Del; Enter ends).
   erase_row(screen, 20);
   screen.set_cursor(20, 1);
-  const std::string edited = con.keyboard.read_line(lg.log.line(n).text(), /*home_to_start=*/true);
+  const std::string edited =
+      con.keyboard.read_line(lg.band.log().line(n).text(), /*home_to_start=*/true);
   // A line longer than the row ran on over the typing window below.
   if (edited.size() >= console::Screen::kCols) redraw_typing_window(lg);
   erase_row(screen, 20);
@@ -140,25 +117,11 @@ void edit_command(Logger& lg) {
 
   reopen_check(lg);
   // Read first, so the entry keeps its own operator field.
-  contest::BandLogRecord record = contest::read_record(files, kFile, n);
+  contest::BandLogRecord record = lg.band.read(n);
   record.status = " ";
   contest::LogLine(edited).set_record_fields(record);
   record.ninth = "";
-  contest::write_record(files, kFile, n, record);
-  files.close(kFile);
-
-  // The log line as the record now holds it: always 40 characters.
-  contest::LogLine line = contest::LogLine::of(record);
-  if (line.call_key() == lg.log.line(n).call_key()) {
-    lg.log.set_line(n, std::move(line));
-  } else {
-    // A changed call is filed again under its new key, so the index stays
-    // in call-key order for later dupe checks.
-    lg.index.remove(n, n);
-    lg.log.set_line(n, std::move(line));
-    const contest::LogLine& filed = lg.log.line(n);
-    lg.index.insert(n, filed.prefix(), filed.suffix(), lg.log, lg.suffix_first());
-  }
+  lg.band.rewrite(n, record);
 }
 
 }  // namespace logger

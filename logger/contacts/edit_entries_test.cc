@@ -14,21 +14,21 @@ namespace {
 using console::kBlinkingReverseVideo;
 using console::Key;
 using testing::attrs;
-using testing::band_file_bytes;
+using testing::band_log;
 using testing::BandFixture;
-using testing::Rec;
+using testing::Record;
 using testing::row80;
 
 const std::string kCancelled = row80(" COMMAND CANCELLED");
 const std::string kNoMatch = " NO MATCH  NO MATCH   NO MATCH          ";
 
-Rec call(std::string prefix, std::string suffix, std::string op = "") {
-  return Rec{.prefix = std::move(prefix), .suffix = std::move(suffix), .op = std::move(op)};
+Record call(std::string prefix, std::string suffix, std::string op = "") {
+  return Record{.prefix = std::move(prefix), .suffix = std::move(suffix), .op = std::move(op)};
 }
 
 // Ten entries, suffix dupe sheets: entry 3 (suffix ZZZ) holds the last
 // position of the call index without being the newest entry.
-std::vector<Rec> ten_entries() {
+std::vector<Record> ten_entries() {
   return {call("K2", "AB"), call("W1", "AW"), call("K2", "ZZZ"), call("N2", "BB"),
           call("K1", "CC"), call("W2", "DD"), call("K3", "EE"),  call("N4", "FF"),
           call("W5", "GG"), call("K6", "HH")};
@@ -40,8 +40,8 @@ std::string dupe_line(int n) {
 
 TEST(Delete, ThirdOfTenTakesTheNewestEntry) {
   BandFixture f;
-  const std::vector<Rec> e = ten_entries();
-  f.write_band(e);
+  const std::vector<Record> e = ten_entries();
+  f.load_band(e);
   const std::string old_marker = f.record(11);
   f.keys(
       "\x1b"
@@ -51,18 +51,18 @@ TEST(Delete, ThirdOfTenTakesTheNewestEntry) {
   EXPECT_EQ(f.record(10), e[9].marker().bytes());
   EXPECT_EQ(f.record(11), old_marker);  // now beyond the log, untouched
   for (int n : {1, 2, 4, 9}) EXPECT_EQ(f.record(n), e[n - 1].bytes()) << "record " << n;
-  EXPECT_EQ(f.lg.log.last(), 9);
-  EXPECT_EQ(f.lg.log.line(3).text(), e[9].line());
+  EXPECT_EQ(f.lg.band.last(), 9);
+  EXPECT_EQ(f.lg.band.log().line(3).text(), e[9].log_line());
   EXPECT_EQ(f.row(18), row80("DELETED K2ZZZ"));
   // Entries 1 to 9 on rows 6 to 14, the former entry 10 on the row of 3.
   for (int n = 1; n <= 9; ++n) {
-    const std::string& line = n == 3 ? e[9].line() : e[n - 1].line();
+    const std::string& line = n == 3 ? e[9].log_line() : e[n - 1].log_line();
     EXPECT_EQ(f.row(n + 5), row80(" " + std::to_string(n) + line)) << "entry " << n;
   }
   EXPECT_FALSE(f.tc.console.files.is_open(1));
 
   // The moved entry is found under its new number; the deleted call is gone.
-  EXPECT_EQ(f.lg.index.count(), 9);
+  EXPECT_EQ(f.lg.band.index().count(), 9);
   f.keys("K6HH ");
   EXPECT_EQ(f.text_at(18, 1, 39), dupe_line(3));
   f.keys("K2ZZZ ");
@@ -75,20 +75,20 @@ TEST(Delete, NumberOutsideTheLogIsCancelled) {
   for (const char* answer : {"0", "11", "-1", ""}) {
     SCOPED_TRACE(answer);
     BandFixture f;
-    f.write_band(ten_entries());
+    f.load_band(ten_entries());
     const std::string before = f.band();
     f.keys(std::string("\x1b") + "E" + answer + "\r");
     EXPECT_EQ(f.row(18), kCancelled);
     EXPECT_EQ(f.band(), before);
-    EXPECT_EQ(f.lg.log.last(), 10);
-    EXPECT_EQ(f.lg.index.count(), 10);
+    EXPECT_EQ(f.lg.band.last(), 10);
+    EXPECT_EQ(f.lg.band.index().count(), 10);
     EXPECT_FALSE(f.tc.console.files.is_open(1));
   }
 }
 
 TEST(Delete, PromptAsksAgainOnANonNumber) {
   BandFixture f;
-  f.write_band(ten_entries());
+  f.load_band(ten_entries());
   f.keys(
       "\x1b"
       "EX\r");
@@ -101,16 +101,16 @@ TEST(Delete, PromptAsksAgainOnANonNumber) {
 
 TEST(Delete, NewestEntryGivesTheSameFileAsUndo) {
   BandFixture del, undo;
-  del.write_band(ten_entries());
-  undo.write_band(ten_entries());
+  del.load_band(ten_entries());
+  undo.load_band(ten_entries());
   undo.define_function_keys();
   del.keys(
       "\x1b"
       "E10\r");
   undo.press(Key::function(1));
   EXPECT_EQ(del.band(), undo.band());
-  EXPECT_EQ(del.lg.log.last(), 9);
-  EXPECT_EQ(undo.lg.log.last(), 9);
+  EXPECT_EQ(del.lg.band.last(), 9);
+  EXPECT_EQ(undo.lg.band.last(), 9);
   // Only the undo puts the call back into the current contact.
   EXPECT_EQ(del.lg.contact.prefix, "");
   EXPECT_EQ(undo.lg.contact.prefix, "K6  ");
@@ -119,13 +119,13 @@ TEST(Delete, NewestEntryGivesTheSameFileAsUndo) {
 TEST(Undo, OnlyEntryLeavesTheMarkerInRecordOne) {
   BandFixture f;
   f.define_function_keys();
-  const Rec k2ab = call("K2", "AB", "K2XX");
-  f.write_band({k2ab});
+  const Record k2ab = call("K2", "AB", "K2XX");
+  f.load_band({k2ab});
   f.press(Key::function(1));
 
-  EXPECT_EQ(f.band(), band_file_bytes({k2ab.marker().bytes(), k2ab.marker().bytes()}));
-  EXPECT_EQ(f.lg.log.last(), 0);
-  EXPECT_EQ(f.lg.index.count(), 0);
+  EXPECT_EQ(f.band(), band_log({k2ab.marker().bytes(), k2ab.marker().bytes()}));
+  EXPECT_EQ(f.lg.band.last(), 0);
+  EXPECT_EQ(f.lg.band.index().count(), 0);
   // The call, exchange and RST value back in the current contact, as stored.
   EXPECT_EQ(f.lg.contact.prefix, "K2  ");
   EXPECT_EQ(f.lg.contact.suffix, "AB     ");
@@ -143,7 +143,7 @@ TEST(Undo, OnlyEntryLeavesTheMarkerInRecordOne) {
   // Enter logs it again as entry 1.
   f.tc.clock.set({1985, 1, 15, 14, 9, 0, 0});
   f.keys("\r");
-  Rec again = call("K2", "AB");
+  Record again = call("K2", "AB");
   again.time = "14:09";
   EXPECT_EQ(f.record(1), again.bytes());
   EXPECT_EQ(f.record(2), again.marker().bytes());
@@ -155,7 +155,7 @@ TEST(Undo, WritesOnlyItsOwnColumnsOfTheEchoAndMessageRows) {
   // row "DELETED ", the display form and 20 blanks (39 columns).
   BandFixture f;
   f.define_function_keys();
-  f.write_band({call("KA2", "A  /M")});
+  f.load_band({call("KA2", "A  /M")});
   for (int row : {17, 18}) {
     f.tc.console.screen.set_cursor(row, 1);
     f.tc.console.screen.write(std::string(60, '#'));
@@ -175,14 +175,14 @@ TEST(Undo, EmptyLogIsCancelled) {
   f.keys("\x1bU");
   EXPECT_EQ(f.row(18), kCancelled);
   EXPECT_EQ(f.band(), before);
-  EXPECT_EQ(f.lg.log.last(), 0);
+  EXPECT_EQ(f.lg.band.last(), 0);
   EXPECT_FALSE(f.tc.console.files.is_open(1));
 }
 
 TEST(Edit, WithoutChangesRewritesTheFieldsAndKeepsTheOperator) {
   BandFixture f;
-  const std::vector<Rec> e = {call("K2", "AB", "K2XX"), call("W1", "AW", "N2YY")};
-  f.write_band(e);
+  const std::vector<Record> e = {call("K2", "AB", "K2XX"), call("W1", "AW", "N2YY")};
+  f.load_band(e);
   // Record 2 as another program left it: something in its ninth field.
   std::string bytes = f.band();
   bytes.replace(55 + 34, 6, "XXXXXX");
@@ -191,12 +191,12 @@ TEST(Edit, WithoutChangesRewritesTheFieldsAndKeepsTheOperator) {
   {
     // The log line waits on row 20 with the cursor at its start.
     BandFixture at_edit;
-    at_edit.write_band(e);
+    at_edit.load_band(e);
     at_edit.keys(
         "\x1b"
         "F2\r");
     EXPECT_EQ(at_edit.row(18), row80("EDIT WHAT ENTRY NUMBER? ? 2"));
-    EXPECT_EQ(at_edit.row(20), row80(e[1].line()));
+    EXPECT_EQ(at_edit.row(20), row80(e[1].log_line()));
     EXPECT_EQ(at_edit.screen().cursor_row(), 20);
     EXPECT_EQ(at_edit.screen().cursor_col(), 1);
   }
@@ -207,15 +207,15 @@ TEST(Edit, WithoutChangesRewritesTheFieldsAndKeepsTheOperator) {
   EXPECT_EQ(f.record(2), e[1].bytes());
   EXPECT_EQ(f.record(1), e[0].bytes());
   EXPECT_EQ(f.record(3), e[1].marker().bytes());
-  EXPECT_EQ(f.lg.log.line(2).text(), e[1].line());
+  EXPECT_EQ(f.lg.band.log().line(2).text(), e[1].log_line());
   EXPECT_EQ(f.row(20), row80(""));
   EXPECT_FALSE(f.tc.console.files.is_open(1));
 }
 
 TEST(Edit, ChangedCallIsFiledUnderItsNewKey) {
   BandFixture f;
-  f.write_band({call("K2", "AB", "K2XX"), call("N2", "BB"), call("K3", "CC"), call("W4", "DD"),
-                call("K5", "ZZZ")});
+  f.load_band({call("K2", "AB", "K2XX"), call("N2", "BB"), call("K3", "CC"), call("W4", "DD"),
+               call("K5", "ZZZ")});
   f.tc.keys.type(
       "\x1b"
       "F1\r");
@@ -223,19 +223,19 @@ TEST(Edit, ChangedCallIsFiledUnderItsNewKey) {
   f.keys("ZZA\r");
 
   EXPECT_EQ(f.record(1), call("K2", "ZZA", "K2XX").bytes());
-  EXPECT_EQ(f.lg.log.line(1).text(), call("K2", "ZZA").line());
+  EXPECT_EQ(f.lg.band.log().line(1).text(), call("K2", "ZZA").log_line());
   f.keys("K2ZZA ");
   EXPECT_EQ(f.text_at(18, 1, 39), dupe_line(1));
   f.keys("K2AB ");
   EXPECT_EQ(f.text_at(18, 1, 40), kNoMatch);
   f.keys("K5ZZZ ");
   EXPECT_EQ(f.text_at(18, 1, 39), dupe_line(5));
-  EXPECT_EQ(f.lg.index.count(), 5);
+  EXPECT_EQ(f.lg.band.index().count(), 5);
 }
 
 TEST(Edit, FieldsComeFromTheColumnsOfTheEditedLine) {
   BandFixture f;
-  f.write_band({call("K2", "AB", "K2XX")});
+  f.load_band({call("K2", "AB", "K2XX")});
   f.tc.keys.type(
       "\x1b"
       "F1\r");
@@ -244,12 +244,12 @@ TEST(Edit, FieldsComeFromTheColumnsOfTheEditedLine) {
   // The separator columns and anything past column 40 are not read.
   f.keys("  VE3 ABCDEFGxWNY x57 xCWx02-20-85x23:59EXTRA\r");
   EXPECT_EQ(f.record(1), " VE3 ABCDEFGWNY 57 CW02-20-8523:59      K2XX         \r\n");
-  EXPECT_EQ(f.lg.log.line(1).text(), "  VE3 ABCDEFG WNY  57  CW 02-20-85 23:59");
+  EXPECT_EQ(f.lg.band.log().line(1).text(), "  VE3 ABCDEFG WNY  57  CW 02-20-85 23:59");
 }
 
 TEST(Edit, ClearsFortyColumnsOfTheMessageRowBeforeItsQuestion) {
   BandFixture f;
-  f.write_band({call("K2", "AB")});
+  f.load_band({call("K2", "AB")});
   f.tc.console.screen.set_cursor(18, 1);
   f.tc.console.screen.write(std::string(60, '#'));
   f.tc.console.screen.set_cursor(23, 1);
@@ -264,13 +264,13 @@ TEST(Edit, NumberOutsideTheLogOrAnErasedLineIsCancelled) {
   for (const char* keys : {"0\r", "3\r", "-1\r", "1\r\x1b\r"}) {
     SCOPED_TRACE(keys);
     BandFixture f;
-    f.write_band({call("K2", "AB"), call("W1", "AW")});
+    f.load_band({call("K2", "AB"), call("W1", "AW")});
     const std::string before = f.band();
     f.keys(std::string("\x1b") + "F" + keys);
     EXPECT_EQ(f.row(18), kCancelled);
     EXPECT_EQ(f.row(20), row80(""));
     EXPECT_EQ(f.band(), before);
-    EXPECT_EQ(f.lg.log.last(), 2);
+    EXPECT_EQ(f.lg.band.last(), 2);
     EXPECT_FALSE(f.tc.console.files.is_open(1));
   }
 }

@@ -1,7 +1,9 @@
 #include "logger/entry/logging_screen.h"
 
+#include <cstdint>
 #include <string>
 
+#include "console/numbers.h"
 #include "logger/logger.h"
 
 namespace logger {
@@ -69,7 +71,14 @@ void draw_logging_screen(Logger& lg) {
   // The band log file name stands for the band; the description follows in
   // the next print zone (column 15 for names of up to 13 characters).
   screen.set_cursor(2, 1);
-  console::Print(screen).text(lg.band_file).zone().text(lg.settings.description);
+  console::Print(screen).text(lg.band.file_name()).zone().text(lg.settings.description);
+}
+
+void show_multiplier_count(console::Screen& screen, int count) {
+  screen.set_cursor(3, 1);
+  console::Print(screen)
+      .text("SECTIONS WORKED:  ")
+      .text(console::number_text(static_cast<int16_t>(count)));
 }
 
 }  // namespace logger

@@ -36,7 +36,8 @@ const std::string kLabelAttributes =
 class LoggingScreen : public ::testing::Test {
  protected:
   LoggingScreen() {
-    lg.band_file = "HM20.DAT";
+    tc.dir.write("HM20.DAT", "");
+    lg.band.take("HM20.DAT", "TEST CONTEST");
     lg.settings.description = "TEST CONTEST";
   }
   console::Screen& screen() { return tc.console.screen; }
@@ -97,12 +98,43 @@ TEST_F(LoggingScreen, BandLineDescriptionInTheNextPrintZone) {
   for (const Case& c : cases) {
     console::testing::TestConsole fresh;
     Logger l(fresh.console);
-    l.band_file = c.band_file;
+    fresh.dir.write(c.band_file, "");
+    l.band.take(c.band_file, c.description);
     l.settings.description = c.description;
     draw_logging_screen(l);
     EXPECT_EQ(fresh.console.screen.row_text(2), c.row2) << c.band_file << " " << c.description;
     EXPECT_EQ(fresh.console.screen.row_text(3), c.row3) << c.band_file << " " << c.description;
   }
+}
+
+TEST(MultiplierDisplay, Row3FromColumn1InSignedForm) {
+  struct Case {
+    int count;
+    const char* text;
+  } cases[] = {
+      {0, "SECTIONS WORKED:   0"},
+      {7, "SECTIONS WORKED:   7"},
+      {2000, "SECTIONS WORKED:   2000"},
+  };
+  for (const Case& c : cases) {
+    console::Screen screen;
+    show_multiplier_count(screen, c.count);
+    std::string row(c.text);
+    row.resize(80, ' ');
+    EXPECT_EQ(screen.row_text(3), row) << c.count;
+    EXPECT_EQ(screen.row_attributes(3), std::string(80, '\x07')) << c.count;
+    // No line end: the cursor stands right after the digits.
+    EXPECT_EQ(screen.cursor_row(), 3);
+    EXPECT_EQ(screen.cursor_col(), static_cast<int>(std::string(c.text).size()) + 1);
+  }
+}
+
+TEST(MultiplierDisplay, WritesOverTheRowWithoutClearingIt) {
+  console::Screen screen;
+  screen.set_cursor(3, 1);
+  screen.write(std::string(30, 'X'));
+  show_multiplier_count(screen, 5);
+  EXPECT_EQ(screen.row_text(3).substr(0, 30), "SECTIONS WORKED:   5XXXXXXXXXX");
 }
 
 }  // namespace

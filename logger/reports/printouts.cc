@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/numbers.h"
-#include "logger/contacts/call_index.h"
 #include "logger/logger.h"
 
 namespace logger {
@@ -37,13 +36,13 @@ void print_time_and_date(Logger& lg) {
 }
 
 void print_band_and_description(Logger& lg) {
-  Print(lg.con.printer).text(lg.band_file).zone().text(lg.settings.description).end();
+  Print(lg.con.printer).text(lg.band.file_name()).zone().text(lg.settings.description).end();
 }
 
 void print_chronological_header(Logger& lg) {
   auto& p = lg.con.printer;
-  const auto last = static_cast<int16_t>(lg.log.last());
-  const auto count = static_cast<int16_t>(lg.worked.count());
+  const auto last = static_cast<int16_t>(lg.band.log().last());
+  const auto count = static_cast<int16_t>(lg.band.worked().count());
   Print(p).text("CHRONOLOGICAL LISTING OF CONTACTS ").end();
   print_band_and_description(lg);
   print_time_and_date(lg);
@@ -64,8 +63,8 @@ void print_chronological_header(Logger& lg) {
 }
 
 void print_chronological_entry(Logger& lg, int n) {
-  const contest::LogLine& line = lg.log.line(n);
-  const int new_multiplier = lg.worked.new_multiplier(n);
+  const contest::LogLine& line = lg.band.log().line(n);
+  const int new_multiplier = lg.band.worked().new_multiplier(n);
   Print(lg.con.printer)
       .number(static_cast<int16_t>(n))
       .tab(7)
@@ -84,7 +83,7 @@ void print_chronological_entry(Logger& lg, int n) {
 // the call suffix (suffix dupe sheets) or of the call prefix; empty when
 // the prefix is all blanks.
 std::string sheet_key(Logger& lg, const contest::LogLine& line) {
-  if (lg.suffix_first()) return std::string(line.suffix().substr(0, 1));
+  if (lg.settings.suffix_dupe_sheets()) return std::string(line.suffix().substr(0, 1));
   std::string prefix(line.prefix());
   while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
   return prefix.substr(0, 1);
@@ -94,13 +93,13 @@ std::string sheet_key(Logger& lg, const contest::LogLine& line) {
 // sorted call index from `position` on.
 void print_sheet_group(Logger& lg, std::size_t start, int& position) {
   std::vector<std::string> columns[kGroupWidth];
-  const int count = lg.index.count();
+  const int count = lg.band.index().count();
   for (int k = 0; k < kGroupWidth && position <= count; ++k) {
     const std::size_t at = start + static_cast<std::size_t>(k);
     if (at >= kSheetAlphabet.size()) break;  // no character: nothing files here
     const std::string column_char(1, kSheetAlphabet[at]);
     while (position <= count) {
-      const contest::LogLine& line = lg.log.line(lg.index.entry_at(position));
+      const contest::LogLine& line = lg.band.log().line(lg.band.index().entry_at(position));
       if (!(sheet_key(lg, line) <= column_char)) break;
       columns[k].push_back(line.call_display_form());
       ++position;
@@ -138,8 +137,8 @@ void print_exchanges_worked(Logger& lg) {
   auto& p = lg.con.printer;
   Print(p).text(" ").end();
   Print(p).text(std::string(20, ' ') + "EXCHANGES WORKED:").end();
-  for (int i = 1; i <= lg.worked.count(); ++i) {
-    Print(p).text(lg.worked.value(i) + "   ");
+  for (int i = 1; i <= lg.band.worked().count(); ++i) {
+    Print(p).text(lg.band.worked().value(i) + "   ");
     if (i % 10 == 0) Print(p).text(" ").end();
   }
   page_end(p);
@@ -161,7 +160,7 @@ void print_chronological_log(Logger& lg) {
   for (int first = 1;; first += kEntriesPerPage) {
     print_chronological_header(lg);
     for (int n = first; n < first + kEntriesPerPage; ++n) {
-      if (n > lg.log.last()) {
+      if (n > lg.band.log().last()) {
         page_end(p);
         p.flush();
         return;
@@ -180,11 +179,11 @@ void print_dupe_sheet(Logger& lg) {
   Print(p)
       .text("LAST ENTRY IN LOG: ")
       .zone()
-      .number(static_cast<int16_t>(lg.log.last()))
+      .number(static_cast<int16_t>(lg.band.log().last()))
       .zone()
       .text("   NUMBER OF SECTIONS: ")
       .zone();
-  Print(p).number(static_cast<int16_t>(lg.worked.count())).end();
+  Print(p).number(static_cast<int16_t>(lg.band.worked().count())).end();
   Print(p).text(" ").end();
 
   int position = 1;
@@ -198,23 +197,23 @@ void print_dupe_sheet(Logger& lg) {
 void print_scoring(Logger& lg) {
   auto& p = lg.con.printer;
   print_band_and_description(lg);
-  const std::string& name = lg.band_file;
+  const std::string& name = lg.band.file_name();
   const std::string band = name.size() >= 6 ? name.substr(2, name.size() - 6) : std::string();
   Print(p).text("SCORING FOR: ").text(band).text(" BAND").end();
   print_time_and_date(lg);
   Print(p)
       .text("LAST ENTRY IN LOG: ")
-      .number(static_cast<int16_t>(lg.log.last()))
+      .number(static_cast<int16_t>(lg.band.log().last()))
       .zone()
       .text("NUMBER OF SECTIONS: ")
-      .number(static_cast<int16_t>(lg.worked.count()))
+      .number(static_cast<int16_t>(lg.band.worked().count()))
       .end();
 
   // An empty band has no run to report.
-  const int count = lg.index.count();
+  const int count = lg.band.index().count();
   if (count > 0) {
     auto prefix_at = [&](int position) {
-      return std::string(lg.log.line(lg.index.entry_at(position)).prefix());
+      return std::string(lg.band.log().line(lg.band.index().entry_at(position)).prefix());
     };
     int run = 1;
     for (int position = 2; position <= count; ++position) {

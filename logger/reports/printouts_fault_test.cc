@@ -19,7 +19,7 @@ namespace logger {
 namespace {
 
 using console::testing::TestConsole;
-using testing::Rec;
+using testing::Record;
 
 const std::vector<const char*> kPrintouts = {"\x1bL",
                                              "\x1b"
@@ -31,13 +31,22 @@ std::string band_bytes() {
   std::vector<std::string> records;
   const std::vector<std::string> sections = {"NNJ", "ENY", "WPA", "MDC", "VA"};
   for (int i = 0; i < 60; ++i) {
-    Rec r{.prefix = i % 2 ? "W1" : "K2",
-          .suffix = std::string(1, 'A' + i % 26) + "B" + std::string(1, 'A' + i / 26)};
+    Record r{.prefix = i % 2 ? "W1" : "K2",
+             .suffix = std::string(1, 'A' + i % 26) + "B" + std::string(1, 'A' + i / 26)};
     r.exchange = sections[static_cast<std::size_t>(i) % sections.size()];
     records.push_back(r.bytes());
   }
-  records.push_back(Rec{}.marker().bytes());
-  return testing::band_file_bytes(records);
+  records.push_back(Record{}.marker().bytes());
+  return testing::band_log(records);
+}
+
+// HAMDES.DAT of the contest: prefix dupe sheets, sections, bands 20 and 40.
+std::string contest_file() {
+  return contest::testing::ContestFile{.description = "TEST CONTEST",
+                                       .dupe_sheet_kind = 1,
+                                       .exchange_code = 1,
+                                       .bands = {"20", "40"}}
+      .bytes();
 }
 
 struct Outcome {
@@ -47,7 +56,7 @@ struct Outcome {
 
 // The logger on band 20 running `keys`, printing through `port`.
 Outcome run(TestConsole& t, console::PrinterPort& port, const std::string& keys) {
-  t.dir.write("HAMDES.DAT", testing::contest_file_bytes("TEST CONTEST", 1, " 1 "));
+  t.dir.write("HAMDES.DAT", contest_file());
   t.dir.write("HM20.DAT", band_bytes());
   console::Console con{t.keys, t.display, t.clock, t.disk, port};
   t.keys.type("20\r" + keys);
@@ -80,7 +89,7 @@ std::vector<int> sample_bytes(std::size_t length) {
 
 void expect_untouched(const TestConsole& t) {
   EXPECT_EQ(t.dir.read("HM20.DAT"), band_bytes());
-  EXPECT_EQ(t.dir.read("HAMDES.DAT"), testing::contest_file_bytes("TEST CONTEST", 1, " 1 "));
+  EXPECT_EQ(t.dir.read("HAMDES.DAT"), contest_file());
 }
 
 TEST(PrintoutFaultSweep, PrinterStatusFailureAtEachByte) {

@@ -8,6 +8,7 @@
 
 #include "console/testing/fakes.h"
 #include "logger/logger.h"
+#include "logger/testing/typing_fixture.h"
 
 namespace logger {
 namespace {
@@ -27,50 +28,30 @@ std::string line(const std::string& text) { return text + "\r\n"; }
 
 const std::string kFormFeedLine = "\f\r\n";
 
-// A 40-character log line as the band log layout gives it.
-std::string log_line(const std::string& prefix, const std::string& suffix,
-                     const std::string& exchange, const std::string& rst = "599",
-                     const std::string& mode = "PH", const std::string& date = "01-15-85",
-                     const std::string& time = "14:02") {
-  auto fit = [](std::string s, std::size_t w) {
-    s.resize(w, ' ');
-    return s;
-  };
-  return "  " + fit(prefix, 4) + fit(suffix, 7) + " " + fit(exchange, 4) + " " + fit(rst, 3) + " " +
-         fit(mode, 2) + " " + date + " " + time;
-}
-
-class PrintoutTest : public ::testing::Test {
+class PrintoutTest : public ::testing::Test, public testing::TypingFixture {
  protected:
-  PrintoutTest() : lg(t.console) {
+  PrintoutTest() {
     lg.settings.description = "TEST CONTEST";
     lg.settings.dupe_sheet_kind = 1;
     lg.settings.exchange_code = 1;
     lg.settings.exchange_heading = "SECT";
     lg.settings.aux_heading1 = "NAME";
     lg.settings.aux_heading2 = "QTH";
-    lg.band_file = "HM20.DAT";
+    load_band({});
   }
 
-  // Logs an entry the way the load does: log line, index, worked exchanges.
+  // Logs an entry: written to the band log file with the others and
+  // loaded as the start-up loads it.
   void add(const std::string& prefix, const std::string& suffix, const std::string& exchange,
            const std::string& time = "14:02") {
-    const int n = lg.log.last() + 1;
-    lg.log.set_line(
-        n, contest::LogLine(log_line(prefix, suffix, exchange, "599", "PH", "01-15-85", time)));
-    lg.log.set_last(n);
-    std::string p = prefix, s = suffix, x = exchange;
-    p.resize(4, ' ');
-    s.resize(std::max<std::size_t>(s.size(), 3), ' ');
-    x.resize(4, ' ');
-    lg.index.insert(n, p, s, lg.log, lg.suffix_first());
-    lg.worked.add(x, n);
+    added.push_back({.prefix = prefix, .suffix = suffix, .exchange = exchange, .time = time});
+    load_band(added);
   }
 
   const std::string& printed() { return t.printer.bytes(); }
 
-  console::testing::TestConsole t;
-  Logger lg;
+  console::testing::TestConsole& t = tc;
+  std::vector<testing::Record> added;  // the entries of the band so far
 };
 
 std::string chronological_header(const std::string& last, const std::string& count) {
@@ -157,11 +138,11 @@ TEST_F(PrintoutTest, ChronologicalPagesOfFiftyEntries) {
   for (int entries : {50, 51}) {
     SCOPED_TRACE(entries);
     t.printer.clear();
-    lg.log.set_last(0);
-    lg.index.clear();
-    lg.worked.reset();
+    std::vector<testing::Record> logged;
     for (int i = 0; i < entries; ++i)
-      add("K2", std::string(1, static_cast<char>('A' + i % 26)) + "A", "NNJ");
+      logged.push_back(
+          {.prefix = "K2", .suffix = std::string(1, static_cast<char>('A' + i % 26)) + "A"});
+    load_band(logged);
     print_chronological_log(lg);
     const std::string& out = printed();
     const std::string count = " " + std::to_string(entries);
@@ -194,8 +175,7 @@ TEST_F(PrintoutTest, ThirdNewExchangeShowsItsNumberAtColumnFiftyOne) {
 }
 
 TEST_F(PrintoutTest, EntryNumberTwoThousandFillsColumnsOneToSix) {
-  for (int n = 1; n <= 2000; ++n) lg.log.set_line(n, contest::LogLine(log_line("K2", "AB", "NNJ")));
-  lg.log.set_last(2000);
+  load_band(std::vector<testing::Record>(2000, {.prefix = "K2", .suffix = "AB"}));
   print_chronological_log(lg);
   const std::string& out = printed();
   const std::size_t at = out.find("\r\n 2000 ");
@@ -317,9 +297,7 @@ TEST_F(PrintoutTest, ExchangesWorkedTenToALine) {
   for (int count : {10, 11}) {
     SCOPED_TRACE(count);
     t.printer.clear();
-    lg.log.set_last(0);
-    lg.index.clear();
-    lg.worked.reset();
+    added.clear();
     std::string values;
     for (int i = 0; i < count; ++i) {
       std::string x = "X" + std::to_string(10 + i);

@@ -1,5 +1,6 @@
 #include "logger/store/startup.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,14 +9,12 @@
 #include "logger/contacts/commit.h"
 #include "logger/entry/logging_screen.h"
 #include "logger/logger.h"
-#include "logger/reports/worked_exchanges.h"
-#include "logger/store/band_log.h"
 
 namespace logger {
 namespace {
 
-// The contest description file is read under the same number as the band
-// log file later: the two are never open together.
+// The contest description file's number among the open files while the
+// start-up reads it.
 constexpr int kContestFileNumber = 1;
 
 // Below the band prompt asked again, after the band log file name, when
@@ -43,11 +42,11 @@ void draw_banner(console::Screen& screen) {
 }
 
 // Reads the contest settings and asks for the band until the band list
-// holds it; leaves lg.band_file set and the contest file closed. The
+// holds it; returns its band log file name, with the contest file closed. The
 // description shows on row 22 before the settings are read, and the band
 // list is read only after the answer. A `notice` stands on row 24, below
 // the first prompt, until it is answered.
-void choose_band(Logger& lg, std::string notice) {
+std::string choose_band(Logger& lg, std::string notice) {
   console::Console& con = lg.con;
   for (;;) {
     contest::Reader reader(con.files, kContestFileNumber);
@@ -72,20 +71,20 @@ void choose_band(Logger& lg, std::string notice) {
       con.screen.set_cursor(24, 1);
       notice.clear();
     }
-    lg.band_file = contest::band_log_file_name(band);
+    const std::string band_file = contest::band_log_file_name(band);
 
     // Only the first 20 entries of the band list count; names compare byte
     // for byte, so letter case matters.
     bool accepted = false;
     for (std::string entry; s.bands.size() < contest::kMaxBands && reader.next_band(entry);) {
       s.bands.push_back(entry);
-      if (contest::band_log_file_name(entry) == lg.band_file) {
+      if (contest::band_log_file_name(entry) == band_file) {
         accepted = true;
         break;
       }
     }
     reader.close();
-    if (accepted) return;
+    if (accepted) return band_file;
     // The line end from row 24 scrolls the screen up one row, so the next
     // prompt writes over this message on row 23.
     con.print().text("ILLEGAL BAND ").end();
@@ -96,36 +95,34 @@ void choose_band(Logger& lg, std::string notice) {
 
 void start_up(Logger& lg) {
   console::Console& con = lg.con;
-  console::Files& files = con.files;
 
-  lg.log.set_last(0);
-  lg.index.clear();
-  lg.manual_time = false;
-  lg.worked.reset();
   // A new band, or a restart: the band logged so far is free for others.
-  lg.band_lock.release();
+  lg.band.clear();
+  lg.manual_time = false;
 
   draw_banner(con.screen);
   BandLock::Result lock;
   std::string notice;
   for (;;) {
-    choose_band(lg, notice);
-    // The band log file must exist: the text-input open fails with "File
-    // not found" and, unlike the record open, creates nothing (no lock file
-    // either).
-    files.open("I", kBandLogFileNumber, lg.band_file);
-    files.close(kBandLogFileNumber);
-    lock = lg.band_lock.take(lg.band_file);
+    const std::string band_file = choose_band(lg, notice);
+    lock = lg.band.take(band_file, lg.settings.description);
     if (lock != BandLock::Result::kInUse) break;
     // As after an illegal band the screen moves up one row for the prompt
     // again, which this time has the reason below it.
     con.print().end();
-    notice = lg.band_file + std::string(kBandInUseMessage);
+    notice = band_file + std::string(kBandInUseMessage);
   }
-  contest::open_band_log(files, kBandLogFileNumber, lg.band_file);
   lg.mode = "PH";
-  load_band_log(lg);
-  files.close(kBandLogFileNumber);
+  // Each new exchange shows on row 3 of the banner screen as it is found.
+  const std::optional<contest::BandLogRecord> last =
+      lg.band.load(lg.settings.suffix_dupe_sheets(),
+                   [&](int count) { show_multiplier_count(con.screen, count); });
+  // The current contact is the last entry's call and exchange, as stored.
+  if (last) {
+    lg.contact.prefix = last->prefix;
+    lg.contact.suffix = last->suffix;
+    lg.contact.exchange = last->exchange;
+  }
 
   con.screen.clear();
   static constexpr char kCommandLetters[] = "UMLDNTOS";
@@ -141,7 +138,7 @@ void start_up(Logger& lg) {
   lg.word.reset();
   lg.commit_request = false;
 
-  show_multiplier_count(con.screen, lg.worked.count());
+  show_multiplier_count(con.screen, lg.band.worked().count());
   if (lock == BandLock::Result::kUnavailable) {
     con.screen.set_cursor(18, 1);
     con.print().text(kBandNotLockedMessage);

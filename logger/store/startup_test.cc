@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/contest_file.h"
 #include "logger/contacts/main_loop.h"
 #include "logger/logger.h"
-#include "contest/contest_file.h"
 
 namespace logger {
 namespace {
@@ -147,7 +147,7 @@ TEST_F(StartUp, EveryIllegalBandMovesTheScreenUpOneMoreRow) {
 TEST_F(StartUp, ListedBandAcceptedAfterIllegalOnes) {
   contest({"160", "80", "40", "20"});
   EXPECT_TRUE(start("15\r20\r"));
-  EXPECT_EQ(lg.band_file, "HM20.DAT");
+  EXPECT_EQ(lg.band.file_name(), "HM20.DAT");
   EXPECT_EQ(screen().row_text(2), row("HM20.DAT      TEST CONTEST"));
 }
 
@@ -203,7 +203,7 @@ TEST_F(StartUp, BandCheckOverTheFirstTwentyEntriesByteForByte) {
       EXPECT_EQ(fresh.console.screen.row_text(21), row("BANDS")) << c.name;
     } else {
       EXPECT_EQ(
-          l.band_file,
+          l.band.file_name(),
           "HM" + std::string(c.typed == "\"20\"" || c.typed == "  20  " ? "20" : c.typed) + ".DAT")
           << c.name;
     }
@@ -243,11 +243,11 @@ TEST_F(StartUp, LoggingScreenAfterTheLoad) {
   }
 
   // The state the entry line editor starts from.
-  EXPECT_EQ(lg.log.last(), 4);
-  EXPECT_EQ(lg.index.count(), 4);
-  EXPECT_EQ(lg.worked.count(), 3);
-  EXPECT_EQ(lg.worked.new_multiplier(3), 0);
-  EXPECT_EQ(lg.worked.new_multiplier(4), 3);
+  EXPECT_EQ(lg.band.last(), 4);
+  EXPECT_EQ(lg.band.index().count(), 4);
+  EXPECT_EQ(lg.band.worked().count(), 3);
+  EXPECT_EQ(lg.band.worked().new_multiplier(3), 0);
+  EXPECT_EQ(lg.band.worked().new_multiplier(4), 3);
   EXPECT_EQ(lg.contact.prefix, "KA2 ");
   EXPECT_EQ(lg.contact.suffix, "A  /M  ");
   EXPECT_EQ(lg.contact.exchange, "C   ");
@@ -271,7 +271,7 @@ TEST_F(StartUp, EmptyBandShowsZeroMultipliersAndAnEmptyPanel) {
   ASSERT_TRUE(start("20\r"));
   EXPECT_EQ(screen().row_text(3), row("SECTIONS WORKED:   0"));
   for (int r = 4; r <= 18; ++r) EXPECT_EQ(screen().row_text(r), row("")) << "row " << r;
-  EXPECT_EQ(lg.log.last(), 0);
+  EXPECT_EQ(lg.band.last(), 0);
   EXPECT_EQ(tc.dir.read("HM20.DAT"), empty_band_log());
 }
 
@@ -293,7 +293,7 @@ TEST_F(StartUp, RestartReadsTheChangedContestFileAndRebuildsTheBand) {
   tc.dir.write("HM20.DAT", record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") +
                                record('\x19', "", "", ""));
   ASSERT_TRUE(start("20\r"));
-  ASSERT_EQ(lg.log.last(), 2);
+  ASSERT_EQ(lg.band.last(), 2);
 
   // What the session changed before the restart.
   lg.mode = "CW";
@@ -315,13 +315,13 @@ TEST_F(StartUp, RestartReadsTheChangedContestFileAndRebuildsTheBand) {
 
   EXPECT_EQ(lg.settings.description, "SECOND CONTEST");
   EXPECT_EQ(lg.settings.dupe_sheet_kind, 1);
-  EXPECT_FALSE(lg.suffix_first());
+  EXPECT_FALSE(lg.band.suffix_first());
   EXPECT_EQ(lg.settings.exchange_code, 4);
-  EXPECT_EQ(lg.band_file, "HM15.DAT");
-  EXPECT_EQ(lg.log.last(), 1);
-  EXPECT_EQ(lg.index.count(), 1);
-  EXPECT_EQ(lg.worked.count(), 1);
-  EXPECT_EQ(lg.worked.value(1), "Z14 ");
+  EXPECT_EQ(lg.band.file_name(), "HM15.DAT");
+  EXPECT_EQ(lg.band.last(), 1);
+  EXPECT_EQ(lg.band.index().count(), 1);
+  EXPECT_EQ(lg.band.worked().count(), 1);
+  EXPECT_EQ(lg.band.worked().value(1), "Z14 ");
   EXPECT_EQ(lg.contact.prefix, "ZZ1 ");
   EXPECT_EQ(screen().row_text(2), row("HM15.DAT      SECOND CONTEST"));
   EXPECT_EQ(screen().row_text(3), row("SECTIONS WORKED:   1"));
@@ -439,7 +439,7 @@ TEST_F(StartUp, SecondLoggerOnTheSameBandIsAskedForABandAgain) {
   const std::string band20 = record(' ', "K2", "AB", "NNJ") + record('\x19', "K2", "AB", "NNJ");
   tc.dir.write("HM20.DAT", band20);
   ASSERT_TRUE(start("20\r"));
-  EXPECT_TRUE(lg.band_lock.held());
+  EXPECT_TRUE(lg.band.locked());
 
   Position second(tc.dir.path());
   console::Screen& s2 = second.console.screen;
@@ -454,7 +454,7 @@ TEST_F(StartUp, SecondLoggerOnTheSameBandIsAskedForABandAgain) {
   EXPECT_EQ(s2.row_attributes(24), std::string(80, '\x07'));
   EXPECT_EQ(s2.cursor_row(), 23);
   EXPECT_EQ(s2.cursor_col(), 16);
-  EXPECT_FALSE(second.lg.band_lock.held());
+  EXPECT_FALSE(second.lg.band.locked());
 
   // The next answer takes the notice away: an illegal band then looks as
   // it always does.
@@ -467,8 +467,8 @@ TEST_F(StartUp, SecondLoggerOnTheSameBandIsAskedForABandAgain) {
 
   // Another band is not affected.
   ASSERT_TRUE(second.start("40\r"));
-  EXPECT_EQ(second.lg.band_file, "HM40.DAT");
-  EXPECT_TRUE(second.lg.band_lock.held());
+  EXPECT_EQ(second.lg.band.file_name(), "HM40.DAT");
+  EXPECT_TRUE(second.lg.band.locked());
   EXPECT_EQ(s2.row_text(2), row("HM40.DAT      TEST CONTEST"));
   EXPECT_EQ(s2.row_text(18), row(""));
 
@@ -508,7 +508,7 @@ TEST_F(StartUp, RestartGivesTheBandUpAtTheBandPrompt) {
     first.console.files.close_all();
     first.keys.type("");
     EXPECT_THROW(start_up(lg1), console::KeysExhausted);  // at the band prompt
-    EXPECT_FALSE(lg1.band_lock.held());
+    EXPECT_FALSE(lg1.band.locked());
 
     // Free for the second position, and now held by it.
     EXPECT_TRUE(second.start("20\r"));
@@ -546,7 +546,7 @@ TEST_F(StartUp, ProgramEndReleasesTheBand) {
     EXPECT_EQ(first.disk.open_files(), 0);
     Position second(first.dir.path());
     EXPECT_TRUE(second.start("20\r"));
-    EXPECT_TRUE(second.lg.band_lock.held());
+    EXPECT_TRUE(second.lg.band.locked());
   }
 }
 
@@ -563,7 +563,7 @@ TEST_F(StartUp, WithoutALockTheBandIsLoggedAndTheOperatorToldSo) {
     t.disk.fail_lock(error);
     t.keys.type("20\r");
     start_up(l);
-    EXPECT_FALSE(l.band_lock.held());
+    EXPECT_FALSE(l.band.locked());
     EXPECT_FALSE(t.dir.exists("HM20.LCK"));
     EXPECT_EQ(t.console.screen.row_text(18), row("BAND NOT LOCKED - LOG IT AT ONE POSITION"));
     EXPECT_EQ(t.console.screen.row_attributes(18), std::string(80, '\x07'));

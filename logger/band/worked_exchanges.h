@@ -6,10 +6,6 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
-class Screen;
-}
-
 namespace logger {
 
 class WorkedExchanges {
@@ -28,8 +24,5 @@ class WorkedExchanges {
   std::vector<int> new_numbers_;     // by entry number 1..2000
   int count_ = 0;
 };
-
-// Row 3, column 1: "SECTIONS WORKED:  " and the count in signed form.
-void show_multiplier_count(console::Screen& screen, int count);
 
 }  // namespace logger

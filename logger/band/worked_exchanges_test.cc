@@ -1,10 +1,8 @@
-#include "logger/reports/worked_exchanges.h"
+#include "logger/band/worked_exchanges.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "console/screen.h"
 
 namespace logger {
 namespace {
@@ -63,36 +61,6 @@ TEST(WorkedExchanges, ResetStartsTheCountAgain) {
   EXPECT_EQ(w.count(), 1);
   EXPECT_EQ(w.value(1), "B   ");
   EXPECT_EQ(w.new_multiplier(1), 1);
-}
-
-TEST(MultiplierDisplay, Row3FromColumn1InSignedForm) {
-  struct Case {
-    int count;
-    const char* text;
-  } cases[] = {
-      {0, "SECTIONS WORKED:   0"},
-      {7, "SECTIONS WORKED:   7"},
-      {2000, "SECTIONS WORKED:   2000"},
-  };
-  for (const Case& c : cases) {
-    console::Screen screen;
-    show_multiplier_count(screen, c.count);
-    std::string row(c.text);
-    row.resize(80, ' ');
-    EXPECT_EQ(screen.row_text(3), row) << c.count;
-    EXPECT_EQ(screen.row_attributes(3), std::string(80, '\x07')) << c.count;
-    // No line end: the cursor stands right after the digits.
-    EXPECT_EQ(screen.cursor_row(), 3);
-    EXPECT_EQ(screen.cursor_col(), static_cast<int>(std::string(c.text).size()) + 1);
-  }
-}
-
-TEST(MultiplierDisplay, WritesOverTheRowWithoutClearingIt) {
-  console::Screen screen;
-  screen.set_cursor(3, 1);
-  screen.write(std::string(30, 'X'));
-  show_multiplier_count(screen, 5);
-  EXPECT_EQ(screen.row_text(3).substr(0, 30), "SECTIONS WORKED:   5XXXXXXXXXX");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "logger/contacts/call_index.h"
+#include "logger/band/call_index.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "logger/store/band_log.h"
+#include "logger/band/in_memory_log.h"
 
 namespace logger {
 namespace {

@@ -1,8 +1,8 @@
-#include "logger/contacts/call_index.h"
+#include "logger/band/call_index.h"
 
 #include <algorithm>
 
-#include "logger/store/band_log.h"
+#include "logger/band/in_memory_log.h"
 
 namespace logger {
 namespace {

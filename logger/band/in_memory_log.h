@@ -1,5 +1,6 @@
-// The in-memory log of 40-character log lines, and the load that fills it
-// from the band log file.
+// The in-memory log: the 40-character log line of each entry, by entry
+// number, and the last entry number. The screens, the dupe check and the
+// printouts read entries from it, never from the band log file.
 #pragma once
 
 #include <string>
@@ -9,10 +10,6 @@
 #include "contest/log_line.h"
 
 namespace logger {
-
-struct Logger;
-
-inline constexpr int kBandLogFileNumber = 1;
 
 // Log lines 1 to 2000 by entry number, and the last entry number.
 class InMemoryLog {
@@ -27,11 +24,5 @@ class InMemoryLog {
   std::vector<contest::LogLine> lines_;  // position 0 unused
   int last_ = 0;
 };
-
-// The load: reads the entries of the open band log file up to its
-// end-of-log marker, filling the in-memory log, the sorted call index and
-// the worked exchanges table, and leaving the current contact's call and
-// exchange at those of the last entry.
-void load_band_log(Logger& lg);
 
 }  // namespace logger

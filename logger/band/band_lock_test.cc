@@ -1,4 +1,4 @@
-#include "logger/store/band_lock.h"
+#include "logger/band/band_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,11 +1,6 @@
-#include "logger/reports/worked_exchanges.h"
+#include "logger/band/worked_exchanges.h"
 
-#include <cstdint>
-
-#include "console/layout.h"
-#include "console/numbers.h"
-#include "console/screen.h"
-#include "logger/store/band_log.h"
+#include "contest/band_log.h"
 
 namespace logger {
 
@@ -33,13 +28,6 @@ bool WorkedExchanges::add(std::string_view exchange, int entry) {
   }
   new_numbers_[entry] = count_;
   return true;
-}
-
-void show_multiplier_count(console::Screen& screen, int count) {
-  screen.set_cursor(3, 1);
-  console::Print(screen)
-      .text("SECTIONS WORKED:  ")
-      .text(console::number_text(static_cast<int16_t>(count)));
 }
 
 }  // namespace logger

@@ -1,64 +1,58 @@
-#include "logger/store/band_log.h"
+#include "logger/band/band.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/testing/fakes.h"
-#include "logger/logger.h"
+#include "contest/testing/file_bytes.h"
 
 namespace logger {
 namespace {
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using contest::testing::blocks;
 
-// A 55-byte band log record as the commit writes it.
-std::string record(char status, std::string prefix, std::string suffix, std::string exchange,
-                   std::string rst = "599", std::string mode = "PH", std::string date = "01-15-85",
-                   std::string time = "14:02", std::string op = "K2XX") {
-  std::string r(1, status);
-  r += pad(prefix, 4) + pad(suffix, 7) + pad(exchange, 4) + pad(rst, 3) + pad(mode, 2) +
-       pad(date, 8) + pad(time, 5) + std::string(6, ' ') + pad(op, 13) + "\r\n";
-  return r;
+// A band log record as the commit writes it (operator K2XX).
+std::string record(char status, std::string prefix, std::string suffix, std::string exchange) {
+  return contest::testing::Record{.prefix = std::move(prefix),
+                                  .suffix = std::move(suffix),
+                                  .exchange = std::move(exchange),
+                                  .op = "K2XX",
+                                  .status = status}
+      .bytes();
 }
 
 std::string marker() { return record('\x19', "", "", ""); }
 
-// Pads file bytes with zero bytes to whole 128-byte blocks.
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
 class BandLogLoad : public ::testing::Test {
  protected:
-  // Opens `bytes` as the band log file as the start-up does and loads it.
+  // Writes `bytes` as the band log file of band 20 and loads it as the
+  // start-up does.
   void load(const std::string& bytes, bool suffix_first = true) {
     tc.dir.write("HM20.DAT", bytes);
-    lg.settings.dupe_sheet_kind = suffix_first ? 0 : 1;
-    contest::open_band_log(tc.console.files, kBandLogFileNumber, "HM20.DAT");
-    load_band_log(lg);
-    tc.console.files.close(kBandLogFileNumber);
+    band.take("HM20.DAT", "TEST CONTEST");
+    last = band.load(suffix_first, [this](int count) { new_multipliers.push_back(count); });
   }
 
   console::testing::TestConsole tc;
-  Logger lg{tc.console};
+  Band band{tc.console.files};
+  std::optional<contest::BandLogRecord> last;  // as the load returned it
+  std::vector<int> new_multipliers;            // the counts it reported
 };
 
 TEST_F(BandLogLoad, MarkerInRecordOneLoadsNothing) {
   // The file contest_setup creates: code 25 and 127 zero bytes.
   load(blocks("\x19"));
-  EXPECT_EQ(lg.log.last(), 0);
-  EXPECT_EQ(lg.index.count(), 0);
-  EXPECT_EQ(lg.worked.count(), 0);
-  EXPECT_EQ(lg.con.screen.row_text(3), std::string(80, ' '));  // no display written
+  EXPECT_EQ(band.last(), 0);
+  EXPECT_EQ(band.index().count(), 0);
+  EXPECT_EQ(band.worked().count(), 0);
+  EXPECT_FALSE(last.has_value());
+  EXPECT_TRUE(new_multipliers.empty());  // no display written
 }
 
 TEST_F(BandLogLoad, StopsAtTheMarkerAndNeverReadsAnOldMarkerBeyond) {
-  lg.contact.rst = "579 ";
   std::string bytes;
   const char* calls[][3] = {
       {"K2", "AB", "NNJ"}, {"W1", "AW", "CT"},      {"ZZ1", "AA", "NNJ"},
@@ -71,38 +65,41 @@ TEST_F(BandLogLoad, StopsAtTheMarkerAndNeverReadsAnOldMarkerBeyond) {
   bytes += marker();  // the old marker, record 9
   load(blocks(bytes));
 
-  ASSERT_EQ(lg.log.last(), 5);
-  EXPECT_EQ(lg.log.line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
-  EXPECT_EQ(lg.log.line(5).text(), "  KA2 A  /M   ENY  599 PH 01-15-85 14:02");
-  EXPECT_EQ(lg.index.count(), 5);
-  // The current contact holds the last entry's fields whole, blanks
-  // included; the RST value is left alone.
-  EXPECT_EQ(lg.contact.prefix, "KA2 ");
-  EXPECT_EQ(lg.contact.suffix, "A  /M  ");
-  EXPECT_EQ(lg.contact.exchange, "ENY ");
-  EXPECT_EQ(lg.contact.rst, "579 ");
-  // Exchanges NNJ, CT, DX, ENY: four multipliers, the display on row 3.
-  EXPECT_EQ(lg.worked.count(), 4);
-  EXPECT_EQ(lg.worked.new_multiplier(3), 0);
-  EXPECT_EQ(lg.con.screen.row_text(3).substr(0, 21), "SECTIONS WORKED:   4 ");
+  ASSERT_EQ(band.last(), 5);
+  EXPECT_EQ(band.log().line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
+  EXPECT_EQ(band.log().line(5).text(), "  KA2 A  /M   ENY  599 PH 01-15-85 14:02");
+  EXPECT_EQ(band.index().count(), 5);
+  // The last entry's fields whole, blanks included, for the current
+  // contact.
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->prefix, "KA2 ");
+  EXPECT_EQ(last->suffix, "A  /M  ");
+  EXPECT_EQ(last->exchange, "ENY ");
+  // Exchanges NNJ, CT, DX, ENY: four multipliers, each new one reported
+  // for the display on row 3.
+  EXPECT_EQ(band.worked().count(), 4);
+  EXPECT_EQ(band.worked().new_multiplier(3), 0);
+  EXPECT_EQ(new_multipliers, (std::vector<int>{1, 2, 3, 4}));
   // Every loaded entry can be found again.
   for (int e = 1; e <= 5; ++e) {
-    const SearchResult r =
-        lg.index.search(lg.log.line(e).prefix(), lg.log.line(e).suffix(), lg.log, true);
+    const SearchResult r = band.index().search(band.log().line(e).prefix(),
+                                               band.log().line(e).suffix(), band.log(), true);
     ASSERT_NE(r.match, 0) << e;
-    EXPECT_EQ(lg.index.entry_at(r.match), e);
+    EXPECT_EQ(band.index().entry_at(r.match), e);
+    EXPECT_EQ(band.entry_with_call_key(band.log().line(e).prefix(), band.log().line(e).suffix()),
+              e);
   }
 }
 
 TEST_F(BandLogLoad, MultiplierTableFromTheValuesABAC) {
   load(blocks(record(' ', "K2", "AB", "A") + record(' ', "W1", "AW", "B") +
               record(' ', "N2", "AA", "A") + record(' ', "K3", "ZZ", "C") + marker()));
-  ASSERT_EQ(lg.worked.count(), 3);
-  EXPECT_EQ(lg.worked.value(1), "A   ");
-  EXPECT_EQ(lg.worked.value(2), "B   ");
-  EXPECT_EQ(lg.worked.value(3), "C   ");
+  ASSERT_EQ(band.worked().count(), 3);
+  EXPECT_EQ(band.worked().value(1), "A   ");
+  EXPECT_EQ(band.worked().value(2), "B   ");
+  EXPECT_EQ(band.worked().value(3), "C   ");
   const int numbers[] = {1, 2, 0, 3};
-  for (int e = 1; e <= 4; ++e) EXPECT_EQ(lg.worked.new_multiplier(e), numbers[e - 1]) << e;
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(band.worked().new_multiplier(e), numbers[e - 1]) << e;
 }
 
 // Regression: a band log file without its end-of-log marker loaded as 2000
@@ -137,18 +134,18 @@ TEST(BandLogWithoutMarker, EndsWithTheLastRecordTheFileBegins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     console::testing::TestConsole tc;
-    Logger lg(tc.console);
-    lg.contact.exchange = "OLD ";
+    Band band(tc.console.files);
     tc.dir.write("HM20.DAT", c.bytes);
-    contest::open_band_log(tc.console.files, kBandLogFileNumber, "HM20.DAT");
-    load_band_log(lg);
-    tc.console.files.close(kBandLogFileNumber);
-    EXPECT_EQ(lg.log.last(), c.entries);
-    EXPECT_EQ(lg.index.count(), c.entries);
+    band.take("HM20.DAT", "TEST CONTEST");
+    bool new_multiplier = false;
+    const std::optional<contest::BandLogRecord> last =
+        band.load(true, [&](int) { new_multiplier = true; });
+    EXPECT_EQ(band.last(), c.entries);
+    EXPECT_EQ(band.index().count(), c.entries);
+    EXPECT_EQ(last.has_value(), c.entries > 0);
     if (c.entries == 0) {
-      EXPECT_EQ(lg.worked.count(), 0);
-      EXPECT_EQ(lg.contact.exchange, "OLD ");
-      EXPECT_EQ(tc.console.screen.row_text(3), std::string(80, ' '));
+      EXPECT_EQ(band.worked().count(), 0);
+      EXPECT_FALSE(new_multiplier);
     }
     // Loading writes nothing.
     EXPECT_EQ(tc.dir.read("HM20.DAT"), c.bytes);
@@ -158,41 +155,41 @@ TEST(BandLogWithoutMarker, EndsWithTheLastRecordTheFileBegins) {
 TEST_F(BandLogLoad, RecordCutByTheEndOfTheFileReadsOnAsZeroBytes) {
   // 20 bytes: the first record up to the first character of its mode.
   load(record(' ', "K2", "AB", "NNJ").substr(0, 20));
-  ASSERT_EQ(lg.log.last(), 1);
-  EXPECT_EQ(lg.log.line(1).text(), std::string("  K2  AB      NNJ  599 P") + '\0' + " " +
-                                       std::string(8, '\0') + " " + std::string(5, '\0'));
-  EXPECT_EQ(lg.contact.exchange, "NNJ ");
+  ASSERT_EQ(band.last(), 1);
+  EXPECT_EQ(band.log().line(1).text(), std::string("  K2  AB      NNJ  599 P") + '\0' + " " +
+                                           std::string(8, '\0') + " " + std::string(5, '\0'));
+  EXPECT_EQ(last->exchange, "NNJ ");
 }
 
 TEST_F(BandLogLoad, ZeroFillerInsideTheFileCountsAsEntries) {
   // One record in a whole block: records 2 (bytes 55-109) and 3 (bytes
   // 110-127 and past the end) begin inside the file, in its zero filler.
   load(blocks(record(' ', "K2", "AB", "NNJ")));
-  ASSERT_EQ(lg.log.last(), 3);
+  ASSERT_EQ(band.last(), 3);
   const std::string zero_line = std::string("  ") + std::string(11, '\0') + " " +
                                 std::string(4, '\0') + " " + std::string(3, '\0') + " " +
                                 std::string(2, '\0') + " " + std::string(8, '\0') + " " +
                                 std::string(5, '\0');
-  EXPECT_EQ(lg.log.line(2).text(), zero_line);
-  EXPECT_EQ(lg.log.line(3).text(), zero_line);
+  EXPECT_EQ(band.log().line(2).text(), zero_line);
+  EXPECT_EQ(band.log().line(3).text(), zero_line);
   // NNJ and the all-zero exchange.
-  EXPECT_EQ(lg.worked.count(), 2);
-  EXPECT_EQ(lg.contact.exchange, std::string(4, '\0'));
+  EXPECT_EQ(band.worked().count(), 2);
+  EXPECT_EQ(last->exchange, std::string(4, '\0'));
 }
 
 TEST_F(BandLogLoad, AnyStatusByteButCode25MakesAnEntry) {
   load(blocks(record(' ', "K2", "AB", "NNJ") + record('X', "W1", "AW", "CT") +
               record('\0', "N2", "AA", "NNJ") + record('\xFF', "K3", "ZZ", "DX") +
               record('\x1A', "K4", "ZZ", "DX") + marker()));
-  EXPECT_EQ(lg.log.last(), 5);
-  EXPECT_EQ(lg.log.line(4).text(), "  K3  ZZ      DX   599 PH 01-15-85 14:02");
+  EXPECT_EQ(band.last(), 5);
+  EXPECT_EQ(band.log().line(4).text(), "  K3  ZZ      DX   599 PH 01-15-85 14:02");
 }
 
 TEST_F(BandLogLoad, ShortFileEndingInsideTheMarkerRecord) {
   // Two entries and only the status byte of the marker record.
   load(record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") + "\x19");
-  EXPECT_EQ(lg.log.last(), 2);
-  EXPECT_EQ(lg.contact.suffix, "AW     ");
+  EXPECT_EQ(band.last(), 2);
+  EXPECT_EQ(last->suffix, "AW     ");
 }
 
 }  // namespace
