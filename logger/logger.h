@@ -7,6 +7,8 @@
 #include "contest/contest_file.h"
 #include "logger/band/band.h"
 #include "logger/entry/entry_line.h"
+#include "logger/screen/logging_screen.h"
+#include "logger/screen/typing_window.h"
 
 namespace logger {
 
@@ -25,6 +27,7 @@ struct Logger {
   console::Console& con;
   contest::Settings settings;
   Band band{con.files};
+  LoggingScreen screen{con.screen};
   CurrentContact contact;
   WordState word;
   TypingWindow window;

@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "console/numbers.h"
 #include "contest/log_line.h"
 #include "logger/logger.h"
 
 namespace logger {
-
-static_assert(kNoMatchLine.size() == 40);
 
 CallSplit split_call(std::string_view word, int digits) {
   CallSplit split;
@@ -65,27 +62,12 @@ void check_call_sign(Logger& lg) {
 
   const int entry = lg.band.entry_with_call_key(lg.contact.prefix, lg.contact.suffix);
 
-  console::Screen& screen = lg.con.screen;
-  screen.set_cursor(17, 10);
-  screen.set_colour(16, 7);
-  lg.con.print().text(contest::call_display_form(lg.contact.prefix, lg.contact.suffix));
-  screen.normal_video();
-
-  screen.set_cursor(18, 1);
-  screen.set_colour(23, 0);
+  lg.screen.echo_call(contest::call_display_form(lg.contact.prefix, lg.contact.suffix));
   if (entry == 0) {
-    lg.con.print().text(kNoMatchLine);
-    screen.normal_video();
-    return;
+    lg.screen.show_no_match();
+  } else {
+    lg.screen.show_dupe(lg.band.log().line(entry), entry);
   }
-  lg.con.print()
-      .text("DUPE DUPE AT ")
-      .text(lg.band.log().line(entry).when())
-      .text(" (")
-      .text(console::number_text(static_cast<int16_t>(entry)))
-      .text(")      ");
-  screen.normal_video();
-  lg.con.print().text("\a\a\a\a");
 }
 
 }  // namespace logger

@@ -28,9 +28,6 @@ inline constexpr std::size_t kMaxSuffixLength = 7;
 // before any slash).
 CallSplit split_call(std::string_view word, int digits);
 
-// The no-match line of the message row (40 characters).
-inline constexpr std::string_view kNoMatchLine = " NO MATCH  NO MATCH   NO MATCH          ";
-
 // The check of lg.word as a call sign: sets the current call, searches and
 // shows the display form and the no-match line or the dupe warning.
 void check_call_sign(Logger& lg);

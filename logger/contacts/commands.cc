@@ -3,50 +3,42 @@
 #include <string>
 
 #include "console/errors.h"
-#include "logger/entry/logging_screen.h"
 #include "logger/logger.h"
 
 namespace logger {
 
 void toggle_mode(Logger& lg) {
   lg.mode = lg.mode == "PH" ? "CW" : "PH";
-  draw_softkey_label(lg, 2);
+  lg.screen.show_mode(lg.mode);
 }
 
 void toggle_time_mode(Logger& lg) {
   lg.manual_time = !lg.manual_time;
-  draw_softkey_label(lg, 6);
+  lg.screen.show_time_mode(lg.manual_time);
 }
 
 void new_operator(Logger& lg) {
-  console::Screen& screen = lg.con.screen;
   lg.operator_call.clear();
-  screen.set_cursor(18, 1);
-  lg.con.print().text(std::string(40, ' '));
-  screen.set_cursor(18, 1);
-  lg.con.print().text("ENTER YOUR CALL-SIGN: ");
+  lg.screen.clear_message();
+  lg.screen.message("ENTER YOUR CALL-SIGN: ");
   // No editing: every key but blank and Enter is taken as it comes (the
   // record keeps the first 13 characters).
   for (;;) {
     uint8_t c = lg.con.keyboard.read_key();
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
     if (c == ' ' || c == 13) break;
-    const std::string key(1, static_cast<char>(c));
-    lg.con.print().text(key);
-    lg.operator_call += key;
+    lg.screen.echo_key(c);
+    lg.operator_call += static_cast<char>(c);
   }
-  screen.set_cursor(18, 1);
-  lg.con.print().text("NEW OPERATOR: ").text(lg.operator_call).text(std::string(20, ' ')).end();
+  lg.screen.at_message_row()
+      .text("NEW OPERATOR: ")
+      .text(lg.operator_call)
+      .text(std::string(20, ' '))
+      .end();
 }
 
 void stop_command(Logger& lg) {
-  console::Screen& screen = lg.con.screen;
-  const std::string blanks(79, ' ');
-  screen.set_cursor(24, 1);
-  lg.con.print().text(blanks);
-  screen.set_cursor(25, 1);
-  lg.con.print().text(blanks);
-  screen.set_cursor(25, 1);
+  lg.screen.blank_softkeys();
   console::raise_stop();
 }
 

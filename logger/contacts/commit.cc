@@ -7,7 +7,6 @@
 #include "console/console.h"
 #include "console/numbers.h"
 #include "contest/contest_file.h"
-#include "logger/entry/logging_screen.h"
 #include "logger/entry/parsing.h"
 #include "logger/logger.h"
 
@@ -40,8 +39,7 @@ void commit(Logger& lg) {
     // Neither the log lines nor the call index have room: nothing is
     // written and the contact stays for the operator to see.
     lg.band.close();
-    con.screen.set_cursor(18, 1);
-    con.print().text(kLogFullMessage);
+    lg.screen.message(kLogFullMessage);
     return;
   }
 
@@ -64,23 +62,8 @@ void commit(Logger& lg) {
   record.operator_field = contest::BandLogRecord::operator_field_of(lg.operator_call);
 
   if (lg.band.append(record).new_multiplier)
-    show_multiplier_count(con.screen, lg.band.worked().count());
-  draw_recent_entries(lg);
-}
-
-void draw_recent_entries(Logger& lg) {
-  console::Screen& screen = lg.con.screen;
-  const InMemoryLog& log = lg.band.log();
-  const int last = log.last();
-  screen.normal_video();
-  for (int i = last - 10; i <= last; ++i) {
-    // Rows above the first entry keep what they showed.
-    if (i < 1) continue;
-    screen.set_cursor(i - last + 14, 1);
-    lg.con.print()
-        .text(console::number_text(static_cast<int16_t>(i)))
-        .text(std::string_view(log.line(i).text()).substr(0, contest::LogLine::kLength));
-  }
+    lg.screen.show_multiplier_count(lg.band.worked().count());
+  lg.screen.show_recent_entries(lg.band.log());
 }
 
 }  // namespace logger

@@ -1,5 +1,4 @@
-// Enter, the commit of a contact, the re-open check and the recent-entries
-// panel.
+// Enter, the commit of a contact and the re-open check.
 #pragma once
 
 namespace logger {
@@ -13,7 +12,4 @@ void commit(Logger& lg);
 // Opens the band log file for writing, or throws Restart when the first line
 // of the contest description file has changed.
 void reopen_check(Logger& lg);
-// Rows 4-14: the last eleven entries, newest on row 14.
-void draw_recent_entries(Logger& lg);
-
 }  // namespace logger

@@ -292,7 +292,7 @@ TEST(RecentEntries, ElevenNewestOnRowsFourToFourteen) {
     entries.push_back(r);
   }
   f.load_band(entries);
-  draw_recent_entries(f.lg);
+  f.lg.screen.show_recent_entries(f.lg.band.log());
   for (int r = 4; r <= 14; ++r) {
     const int i = r - 14 + 12;
     EXPECT_EQ(f.row(r), row80(" " + std::to_string(i) + entries[i - 1].log_line())) << "row " << r;
@@ -307,7 +307,7 @@ TEST(RecentEntries, RowsAboveTheFirstEntryKeepWhatTheyShowed) {
     f.tc.console.screen.set_cursor(r, 1);
     f.tc.console.print().text("OLD ROW");
   }
-  draw_recent_entries(f.lg);
+  f.lg.screen.show_recent_entries(f.lg.band.log());
   for (int r = 4; r <= 12; ++r) EXPECT_EQ(f.row(r), row80("OLD ROW")) << "row " << r;
   EXPECT_EQ(f.row(13), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
   EXPECT_EQ(f.row(14), row80(" 2  W1  AW      NNJ  599 PH 01-15-85 14:02"));

@@ -14,46 +14,21 @@ namespace {
 
 const std::string kCancelled = " COMMAND CANCELLED" + std::string(25, ' ');
 
-void message(Logger& lg, std::string_view text) {
-  lg.con.screen.set_cursor(18, 1);
-  lg.con.print().text(text);
-}
-
-// Text at row 17, column `col` in blinking reverse video, then normal video.
-void echo(Logger& lg, int col, std::string_view text, bool line_end = false) {
-  console::Screen& screen = lg.con.screen;
-  screen.set_cursor(17, col);
-  screen.set_colour(16, 7);
-  console::Print p = lg.con.print();
-  p.text(text);
-  if (line_end) p.end();
-  screen.normal_video();
-}
-
-// The whole row blanked, the cursor left where it was: the edit line's
-// erase to the end of the line from column 1.
-void erase_row(console::Screen& screen, int row) {
-  for (int col = 1; col <= console::Screen::kCols; ++col) screen.put_cell(row, col, ' ');
-}
-
 }  // namespace
 
 std::string remove_entry(Logger& lg, int n) { return lg.band.remove(n); }
 
 void delete_command(Logger& lg) {
-  console::Console& con = lg.con;
   reopen_check(lg);
-  con.screen.set_cursor(18, 1);
-  const int n = console::input_integer(con.keyboard, con.screen, "DELETE WHAT ENTRY NUMBER?       ",
-                                       /*question_mark=*/true);
+  const int n = lg.screen.ask_number(lg.con.keyboard, "DELETE WHAT ENTRY NUMBER?       ");
   if (n < 1 || n > lg.band.last()) {
-    message(lg, kCancelled);
+    lg.screen.message(kCancelled);
     lg.band.close();
     return;
   }
   const std::string removed = remove_entry(lg, n);
-  message(lg, "DELETED " + removed + std::string(20, ' '));
-  draw_recent_entries(lg);
+  lg.screen.message("DELETED " + removed + std::string(20, ' '));
+  lg.screen.show_recent_entries(lg.band.log());
 }
 
 void undo_command(Logger& lg) {
@@ -61,7 +36,7 @@ void undo_command(Logger& lg) {
   const int last = lg.band.last();
   if (last < 1) {
     // Nothing to take back.
-    message(lg, kCancelled);
+    lg.screen.message(kCancelled);
     lg.band.close();
     return;
   }
@@ -74,44 +49,34 @@ void undo_command(Logger& lg) {
   c.suffix = newest.suffix;
   c.exchange = newest.exchange;
   c.rst = newest.rst;
-  echo(lg, 25, c.rst);
-  echo(lg, 33, c.exchange);
+  lg.screen.echo_rst(c.rst);
+  lg.screen.echo_exchange(c.exchange);
   const std::string form = contest::call_display_form(c.prefix, c.suffix);
-  echo(lg, 10, form, /*line_end=*/true);
+  lg.screen.echo_call(form, /*line_end=*/true);
 
   remove_entry(lg, last);
-  message(lg, "DELETED " + form + std::string(20, ' '));
-  draw_recent_entries(lg);
+  lg.screen.message("DELETED " + form + std::string(20, ' '));
+  lg.screen.show_recent_entries(lg.band.log());
 }
 
 void edit_command(Logger& lg) {
-  console::Console& con = lg.con;
-  console::Screen& screen = con.screen;
-
-  message(lg, std::string(40, ' '));
-  screen.set_cursor(18, 1);
-  const int n = console::input_integer(con.keyboard, screen, "EDIT WHAT ENTRY NUMBER? ",
-                                       /*question_mark=*/true);
+  lg.screen.clear_message();
+  const int n = lg.screen.ask_number(lg.con.keyboard, "EDIT WHAT ENTRY NUMBER? ");
   // Only a live entry may be rewritten: never the marker or a record
   // beyond it.
   if (n < 1 || n > lg.band.last()) {
-    message(lg, kCancelled);
+    lg.screen.message(kCancelled);
     return;
   }
 
   // The log line is edited in place on row 20 by the console's line editor
   // (overwrite, Ins, arrows, Home, End, Backspace, Del; Enter ends).
-  erase_row(screen, 20);
-  screen.set_cursor(20, 1);
   const std::string edited =
-      con.keyboard.read_line(lg.band.log().line(n).text(), /*home_to_start=*/true);
-  // A line longer than the row ran on over the typing window below.
-  if (edited.size() >= console::Screen::kCols) redraw_typing_window(lg);
-  erase_row(screen, 20);
+      lg.screen.edit_on_edit_line(lg.con.keyboard, lg.band.log().line(n).text(), lg.window);
 
   if (edited.empty()) {
     // Esc erased the whole line: an entry of blanks is never meant.
-    message(lg, kCancelled);
+    lg.screen.message(kCancelled);
     return;
   }
 

@@ -65,7 +65,7 @@ void main_loop(Logger& lg) {
       run_commit(lg);
       continue;
     }
-    lg.con.screen.set_cursor(23, lg.window.entry_column);
+    lg.screen.cursor_to_entry_line(lg.window.entry_column);
     lg.word.reset();
 
     // The editor; an ignored command letter goes back to it with the word

@@ -2,7 +2,6 @@
 // window (rows 20-23), counted into the word state.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -23,16 +22,6 @@ struct WordState {
   bool operator==(const WordState&) const = default;
 };
 
-// Five lines of at most 69 characters in a ring; the current line is on
-// row 23, the three before it on rows 22, 21 and 20.
-struct TypingWindow {
-  static constexpr int kLineLength = 69;
-  std::array<std::string, 5> lines;
-  int current = 1;
-  int entry_column = 1;  // always the current line's length + 1
-  void reset() { *this = TypingWindow{}; }
-};
-
 // How reading keys ended.
 enum class Handover { kBlank, kEnter, kEscape };
 
@@ -45,9 +34,5 @@ Handover read_keys(Logger& lg);
 // word state. Returns true when the key was the blank that ends a word; the
 // blank is then no longer part of the word text.
 bool type_key(Logger& lg, uint8_t c);
-
-// Rows 20-23 drawn again from the ring, current line on row 23, and the
-// cursor put back at row 23, entry column.
-void redraw_typing_window(Logger& lg);
 
 }  // namespace logger

@@ -18,15 +18,6 @@ std::string padded(std::string_view s, std::size_t width) {
   return out;
 }
 
-// Row 17 is the echo row: values blink in reverse video at their column.
-void echo(Logger& lg, int column, std::string_view text) {
-  console::Screen& screen = lg.con.screen;
-  screen.set_cursor(17, column);
-  screen.set_colour(16, 7);
-  lg.con.print().text(text);
-  screen.normal_video();
-}
-
 }  // namespace
 
 WordClass classify_word(const WordState& w, int16_t x, bool manual_time) {
@@ -60,14 +51,14 @@ void parse_word(Logger& lg) {
       // A Field Day class may be longer than the 4-character slot: the value
       // keeps the whole word, the echo shows its first 4 characters.
       lg.contact.rst = padded(w, 4);
-      echo(lg, 25, std::string_view(lg.contact.rst).substr(0, 4));
+      lg.screen.echo_rst(std::string_view(lg.contact.rst).substr(0, 4));
       break;
     case WordClass::kExchange: {
       // Only a serial number S1234 has 5 characters; the S goes.
       std::string_view value = w;
       if (value.size() == 5) value.remove_prefix(1);
       lg.contact.exchange = padded(value, 4);
-      echo(lg, 33, lg.contact.exchange);
+      lg.screen.echo_exchange(lg.contact.exchange);
       break;
     }
     case WordClass::kCallSign:

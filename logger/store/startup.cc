@@ -6,8 +6,6 @@
 
 #include "console/console.h"
 #include "contest/contest_file.h"
-#include "logger/contacts/commit.h"
-#include "logger/entry/logging_screen.h"
 #include "logger/logger.h"
 
 namespace logger {
@@ -26,6 +24,13 @@ constexpr std::string_view kBandInUseMessage = " IS IN USE AT ANOTHER POSITION";
 constexpr std::string_view kBandNotLockedMessage = "BAND NOT LOCKED - LOG IT AT ONE POSITION";
 static_assert(kBandNotLockedMessage.size() <= 40);
 
+// The banner screen, before the logging screen replaces it: the banner
+// lines, the contest description on row 22, the band prompt on row 23 and
+// a notice below it on row 24. Each illegal answer scrolls it up one row.
+constexpr int kDescriptionRow = 22;
+constexpr int kBandPromptRow = 23;
+constexpr int kNoticeRow = 24;
+
 void draw_banner(console::Screen& screen) {
   screen.normal_video();
   screen.clear();
@@ -42,33 +47,33 @@ void draw_banner(console::Screen& screen) {
 }
 
 // Reads the contest settings and asks for the band until the band list
-// holds it; returns its band log file name, with the contest file closed. The
-// description shows on row 22 before the settings are read, and the band
-// list is read only after the answer. A `notice` stands on row 24, below
-// the first prompt, until it is answered.
+// holds it; returns its band log file name, with the contest file closed.
+// The description shows before the settings are read, and the band list is
+// read only after the answer. A `notice` stands below the first prompt
+// until it is answered.
 std::string choose_band(Logger& lg, std::string notice) {
   console::Console& con = lg.con;
   for (;;) {
     contest::Reader reader(con.files, kContestFileNumber);
     contest::Settings& s = lg.settings;
     s.description = reader.description();
-    con.screen.set_cursor(22, 1);
+    con.screen.set_cursor(kDescriptionRow, 1);
     con.print().text(s.description).end();
     reader.read_settings(s);
     s.bands.clear();  // the band list entries examined by the check below
 
     if (!notice.empty()) {
-      con.screen.set_cursor(24, 1);
+      con.screen.set_cursor(kNoticeRow, 1);
       con.print().text(notice);
     }
-    con.screen.set_cursor(23, 1);
+    con.screen.set_cursor(kBandPromptRow, 1);
     const std::string band = console::input_text(con.keyboard, con.screen, "ENTER NEW BAND:");
     if (!notice.empty()) {
-      // The answer's line end left the cursor on row 24: the notice goes,
+      // The answer's line end left the cursor on the notice row: it goes,
       // so what follows finds the row as it would be without it. 79 blanks
       // stop short of the last column, whose write would scroll.
       con.print().text(std::string(79, ' '));
-      con.screen.set_cursor(24, 1);
+      con.screen.set_cursor(kNoticeRow, 1);
       notice.clear();
     }
     const std::string band_file = contest::band_log_file_name(band);
@@ -85,8 +90,8 @@ std::string choose_band(Logger& lg, std::string notice) {
     }
     reader.close();
     if (accepted) return band_file;
-    // The line end from row 24 scrolls the screen up one row, so the next
-    // prompt writes over this message on row 23.
+    // The line end from the notice row scrolls the screen up one row, so
+    // the next prompt writes over this message.
     con.print().text("ILLEGAL BAND ").end();
   }
 }
@@ -114,9 +119,8 @@ void start_up(Logger& lg) {
   }
   lg.mode = "PH";
   // Each new exchange shows on row 3 of the banner screen as it is found.
-  const std::optional<contest::BandLogRecord> last =
-      lg.band.load(lg.settings.suffix_dupe_sheets(),
-                   [&](int count) { show_multiplier_count(con.screen, count); });
+  const std::optional<contest::BandLogRecord> last = lg.band.load(
+      lg.settings.suffix_dupe_sheets(), [&](int count) { lg.screen.show_multiplier_count(count); });
   // The current contact is the last entry's call and exchange, as stored.
   if (last) {
     lg.contact.prefix = last->prefix;
@@ -129,21 +133,18 @@ void start_up(Logger& lg) {
   for (int k = 1; k <= 8; ++k) {
     con.keyboard.define_function_key(k, std::string{'\x1b', kCommandLetters[k - 1]});
   }
-  draw_logging_screen(lg);
+  lg.screen.draw(lg.band.file_name(), lg.settings.description, lg.mode, lg.manual_time);
 
   // The entry line editor is ready: empty typing window, line 1, entry
   // column 1, no word, no commit pending.
   lg.window.reset();
-  con.screen.set_cursor(23, 1);
+  lg.screen.cursor_to_entry_line(lg.window.entry_column);
   lg.word.reset();
   lg.commit_request = false;
 
-  show_multiplier_count(con.screen, lg.band.worked().count());
-  if (lock == BandLock::Result::kUnavailable) {
-    con.screen.set_cursor(18, 1);
-    con.print().text(kBandNotLockedMessage);
-  }
-  draw_recent_entries(lg);
+  lg.screen.show_multiplier_count(lg.band.worked().count());
+  if (lock == BandLock::Result::kUnavailable) lg.screen.message(kBandNotLockedMessage);
+  lg.screen.show_recent_entries(lg.band.log());
 }
 
 }  // namespace logger

@@ -1,11 +1,10 @@
-#include "logger/entry/logging_screen.h"
+#include "logger/screen/logging_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/testing/fakes.h"
-#include "logger/logger.h"
+#include "console/screen.h"
 
 namespace logger {
 namespace {
@@ -33,21 +32,16 @@ std::string label_row(const char* const (&texts)[8]) {
 const std::string kLabelAttributes =
     attributes(" RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR  RRRRRRRR ");
 
-class LoggingScreen : public ::testing::Test {
+class FixedParts : public ::testing::Test {
  protected:
-  LoggingScreen() {
-    tc.dir.write("HM20.DAT", "");
-    lg.band.take("HM20.DAT", "TEST CONTEST");
-    lg.settings.description = "TEST CONTEST";
-  }
-  console::Screen& screen() { return tc.console.screen; }
+  console::Screen& screen() { return console_screen; }
 
-  console::testing::TestConsole tc;
-  Logger lg{tc.console};
+  console::Screen console_screen;
+  LoggingScreen logging_screen{console_screen};
 };
 
-TEST_F(LoggingScreen, FixedRowsToTheByteAtStartUp) {
-  draw_logging_screen(lg);
+TEST_F(FixedParts, FixedRowsToTheByteAtStartUp) {
+  logging_screen.draw("HM20.DAT", "TEST CONTEST", "PH", false);
   EXPECT_EQ(screen().row_text(1),
             row(std::string(19, ' ') + "QUORVEL'S LOGGING AND DUPING PROGRAM"));
   EXPECT_EQ(screen().row_attributes(1), attributes(std::string(19, ' ') + std::string(36, 'R')));
@@ -72,11 +66,9 @@ TEST_F(LoggingScreen, FixedRowsToTheByteAtStartUp) {
   EXPECT_EQ(screen().cursor_col(), 27);
 }
 
-TEST_F(LoggingScreen, ModeAndTimeModeLabels) {
-  lg.mode = "CW";
-  lg.manual_time = true;
-  draw_softkey_label(lg, 2);
-  draw_softkey_label(lg, 6);
+TEST_F(FixedParts, ModeAndTimeModeLabels) {
+  logging_screen.show_mode("CW");
+  logging_screen.show_time_mode(true);
   EXPECT_EQ(screen().row_text(25).substr(11, 8), "  CW    ");
   EXPECT_EQ(screen().row_text(25).substr(51, 8), " MANUAL ");
   EXPECT_EQ(screen().row_text(24).substr(51, 8), "6: TIME ");
@@ -84,7 +76,7 @@ TEST_F(LoggingScreen, ModeAndTimeModeLabels) {
   EXPECT_EQ(screen().attribute(), console::kNormalVideo);
 }
 
-TEST_F(LoggingScreen, BandLineDescriptionInTheNextPrintZone) {
+TEST(BandLine, DescriptionInTheNextPrintZone) {
   struct Case {
     std::string band_file, description;
     std::string row2, row3;
@@ -96,14 +88,10 @@ TEST_F(LoggingScreen, BandLineDescriptionInTheNextPrintZone) {
       {"HM20.DAT", std::string(66, 'D'), row("HM20.DAT      " + std::string(66, 'D')), row("")},
   };
   for (const Case& c : cases) {
-    console::testing::TestConsole fresh;
-    Logger l(fresh.console);
-    fresh.dir.write(c.band_file, "");
-    l.band.take(c.band_file, c.description);
-    l.settings.description = c.description;
-    draw_logging_screen(l);
-    EXPECT_EQ(fresh.console.screen.row_text(2), c.row2) << c.band_file << " " << c.description;
-    EXPECT_EQ(fresh.console.screen.row_text(3), c.row3) << c.band_file << " " << c.description;
+    console::Screen screen;
+    LoggingScreen(screen).draw(c.band_file, c.description, "PH", false);
+    EXPECT_EQ(screen.row_text(2), c.row2) << c.band_file << " " << c.description;
+    EXPECT_EQ(screen.row_text(3), c.row3) << c.band_file << " " << c.description;
   }
 }
 
@@ -118,7 +106,7 @@ TEST(MultiplierDisplay, Row3FromColumn1InSignedForm) {
   };
   for (const Case& c : cases) {
     console::Screen screen;
-    show_multiplier_count(screen, c.count);
+    LoggingScreen(screen).show_multiplier_count(c.count);
     std::string row(c.text);
     row.resize(80, ' ');
     EXPECT_EQ(screen.row_text(3), row) << c.count;
@@ -133,7 +121,7 @@ TEST(MultiplierDisplay, WritesOverTheRowWithoutClearingIt) {
   console::Screen screen;
   screen.set_cursor(3, 1);
   screen.write(std::string(30, 'X'));
-  show_multiplier_count(screen, 5);
+  LoggingScreen(screen).show_multiplier_count(5);
   EXPECT_EQ(screen.row_text(3).substr(0, 30), "SECTIONS WORKED:   5XXXXXXXXXX");
 }
 
