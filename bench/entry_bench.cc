@@ -31,12 +31,14 @@ void typed_word(benchmark::State& state, const std::string& word) {
   fill_band(f);
   for (auto _ : state) {
     f.tc.keys.type(word);
-    f.lg.word.reset();
-    f.lg.con.screen.set_cursor(23, f.lg.window.entry_column);
-    logger::read_keys(f.lg);
-    logger::parse_word(f.lg);
+    logger::EntryState& entry = f.lg.entry;
+    entry.word.reset();
+    f.lg.screen.cursor_to_entry_line(entry.window.entry_column);
+    logger::read_keys(f.lg.con.keyboard, entry.word, entry.window, f.lg.screen);
+    logger::parse_word(entry.word, f.lg.settings, f.lg.modes, f.lg.band, entry.contact,
+                       f.lg.screen);
   }
-  benchmark::DoNotOptimize(f.lg.contact);
+  benchmark::DoNotOptimize(f.lg.entry.contact);
 }
 
 void BM_TypedCallDupe(benchmark::State& state) { typed_word(state, "k5ahb "); }

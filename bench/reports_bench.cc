@@ -33,7 +33,7 @@ void BM_DupeSheetOfFullBand(benchmark::State& state) {
   fill_band(lg, t.dir);
   for (auto _ : state) {
     t.printer.clear();
-    logger::print_dupe_sheet(lg);
+    logger::print_dupe_sheet(lg.band, lg.settings, t.console.clock, t.console.printer);
     benchmark::DoNotOptimize(t.printer.bytes().size());
   }
 }

@@ -11,7 +11,7 @@
 
 #include "console/errors.h"
 #include "fuzz/fuzz_support.h"
-#include "logger/contacts/call_check.h"
+#include "logger/entry/call_check.h"
 #include "logger/entry/entry_line.h"
 #include "logger/entry/parsing.h"
 #include "logger/logger.h"
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   logger::Logger lg(f.console);
   lg.settings.exchange_code = static_cast<int16_t>(data[0] & 63);
   lg.settings.dupe_sheet_kind = (data[0] & 64) != 0 ? 1 : 0;
-  lg.manual_time = (data[0] & 128) != 0;
+  lg.modes.manual_time = (data[0] & 128) != 0;
   std::vector<contest::testing::Record> entries;
   for (const char* call : {"W1AW", "K2ABC", "9A1AA", "VE3XYZ", "W1AW"}) {
     const std::string c = call;
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (std::size_t i = 1; i < size; ++i) {
     const uint8_t c = data[i];
     if (c == 8 || c == 13 || c == 27) continue;  // the editor's own keys
-    if (!logger::type_key(lg, c)) continue;
-    const logger::WordState& w = lg.word;
+    if (!logger::type_key(lg.entry.word, lg.entry.window, lg.screen, c)) continue;
+    const logger::WordState& w = lg.entry.word;
     FUZZ_CHECK(w.length == static_cast<int>(w.text.size()));
     FUZZ_CHECK(w.letters + w.digits <= w.length);
     // The split holds for any word, not only those parsed as calls, and for
@@ -67,19 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check_split(logger::split_call(w.text, w.digits));
     check_split(logger::split_call(w.text, static_cast<int>(i % 7)));
     try {
-      logger::parse_word(lg);
+      logger::parse_word(w, lg.settings, lg.modes, lg.band, lg.entry.contact, lg.screen);
     } catch (const console::ProgramEnd&) {
       FUZZ_CHECK(!"a typed word ended the program");
     }
-    FUZZ_CHECK(lg.contact.prefix.empty() || lg.contact.prefix.size() == 4);
-    FUZZ_CHECK(lg.contact.suffix.size() <= 7);
-    FUZZ_CHECK(lg.contact.exchange.empty() || lg.contact.exchange.size() == 4);
-    FUZZ_CHECK(lg.contact.time.empty() || lg.contact.time.size() == 5);
+    FUZZ_CHECK(lg.entry.contact.prefix.empty() || lg.entry.contact.prefix.size() == 4);
+    FUZZ_CHECK(lg.entry.contact.suffix.size() <= 7);
+    FUZZ_CHECK(lg.entry.contact.exchange.empty() || lg.entry.contact.exchange.size() == 4);
+    FUZZ_CHECK(lg.entry.contact.time.empty() || lg.entry.contact.time.size() == 5);
     FUZZ_CHECK(lg.band.last() == 5 && lg.band.index().count() == 5);
-    lg.word.reset();
+    lg.entry.word.reset();
   }
-  FUZZ_CHECK(lg.window.entry_column >= 1 &&
-             lg.window.entry_column <= logger::TypingWindow::kLineLength + 1);
+  FUZZ_CHECK(lg.entry.window.entry_column >= 1 &&
+             lg.entry.window.entry_column <= logger::TypingWindow::kLineLength + 1);
   FUZZ_CHECK(f.console.screen.cursor_row() >= 1 && f.console.screen.cursor_row() <= 25);
   return 0;
 }

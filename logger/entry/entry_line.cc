@@ -1,8 +1,7 @@
 #include "logger/entry/entry_line.h"
 
-#include <string>
-
-#include "logger/logger.h"
+#include "console/keyboard.h"
+#include "logger/screen/logging_screen.h"
 
 namespace logger {
 namespace {
@@ -13,12 +12,10 @@ constexpr uint8_t kEnter = 13;
 
 }  // namespace
 
-bool type_key(Logger& lg, uint8_t c) {
-  WordState& word = lg.word;
-
+bool type_key(WordState& word, TypingWindow& window, LoggingScreen& screen, uint8_t c) {
   // Echoed as typed: a lower-case letter stays lower case on the screen.
-  lg.screen.echo_key(c);
-  if (lg.window.add(static_cast<char>(c))) lg.screen.show_typing_window(lg.window);
+  screen.echo_key(c);
+  if (window.add(static_cast<char>(c))) screen.show_typing_window(window);
 
   if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
   word.text.push_back(static_cast<char>(c));
@@ -51,13 +48,14 @@ bool type_key(Logger& lg, uint8_t c) {
   return true;
 }
 
-Handover read_keys(Logger& lg) {
+Handover read_keys(console::Keyboard& keyboard, WordState& word, TypingWindow& window,
+                   LoggingScreen& screen) {
   for (;;) {
-    const uint8_t c = lg.con.keyboard.read_key();
+    const uint8_t c = keyboard.read_key();
     if (c == kBackspace) continue;
     if (c == kEscape) return Handover::kEscape;
     if (c == kEnter) return Handover::kEnter;
-    if (type_key(lg, c)) return Handover::kBlank;
+    if (type_key(word, window, screen, c)) return Handover::kBlank;
   }
 }
 

@@ -12,7 +12,7 @@
 
 #include "console/testing/fakes.h"
 #include "console/testing/fault_sweep.h"
-#include "logger/logger.h"
+#include "logger/run_logger.h"
 #include "logger/testing/band_fixture.h"
 
 namespace logger {

@@ -10,8 +10,8 @@
 
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
-#include "logger/contacts/main_loop.h"
 #include "logger/logger.h"
+#include "logger/main_loop.h"
 
 namespace logger::testing {
 

@@ -13,7 +13,7 @@
 #include "console/testing/fakes.h"
 #include "console/testing/fault_sweep.h"
 #include "logger/logger.h"
-#include "logger/store/startup.h"
+#include "logger/start_up.h"
 #include "logger/testing/band_fixture.h"
 
 namespace logger {

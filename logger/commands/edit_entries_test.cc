@@ -1,4 +1,4 @@
-#include "logger/contacts/edit_entries.h"
+#include "logger/commands/edit_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +112,8 @@ TEST(Delete, NewestEntryGivesTheSameFileAsUndo) {
   EXPECT_EQ(del.lg.band.last(), 9);
   EXPECT_EQ(undo.lg.band.last(), 9);
   // Only the undo puts the call back into the current contact.
-  EXPECT_EQ(del.lg.contact.prefix, "");
-  EXPECT_EQ(undo.lg.contact.prefix, "K6  ");
+  EXPECT_EQ(del.lg.entry.contact.prefix, "");
+  EXPECT_EQ(undo.lg.entry.contact.prefix, "K6  ");
 }
 
 TEST(Undo, OnlyEntryLeavesTheMarkerInRecordOne) {
@@ -127,10 +127,10 @@ TEST(Undo, OnlyEntryLeavesTheMarkerInRecordOne) {
   EXPECT_EQ(f.lg.band.last(), 0);
   EXPECT_EQ(f.lg.band.index().count(), 0);
   // The call, exchange and RST value back in the current contact, as stored.
-  EXPECT_EQ(f.lg.contact.prefix, "K2  ");
-  EXPECT_EQ(f.lg.contact.suffix, "AB     ");
-  EXPECT_EQ(f.lg.contact.exchange, "NNJ ");
-  EXPECT_EQ(f.lg.contact.rst, "599");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "K2  ");
+  EXPECT_EQ(f.lg.entry.contact.suffix, "AB     ");
+  EXPECT_EQ(f.lg.entry.contact.exchange, "NNJ ");
+  EXPECT_EQ(f.lg.entry.contact.rst, "599");
   EXPECT_EQ(f.text_at(17, 10, 11), "K2AB       ");
   EXPECT_EQ(f.attributes_at(17, 10, 11), attrs(kBlinkingReverseVideo, 11));
   EXPECT_EQ(f.text_at(17, 25, 3), "599");

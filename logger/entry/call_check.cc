@@ -1,9 +1,10 @@
-#include "logger/contacts/call_check.h"
+#include "logger/entry/call_check.h"
 
 #include <string>
 
 #include "contest/log_line.h"
-#include "logger/logger.h"
+#include "logger/band/band.h"
+#include "logger/screen/logging_screen.h"
 
 namespace logger {
 
@@ -54,19 +55,19 @@ CallSplit split_call(std::string_view word, int digits) {
   return split;
 }
 
-void check_call_sign(Logger& lg) {
-  const CallSplit split = split_call(lg.word.text, lg.word.digits);
-  lg.contact.prefix = split.prefix;
-  lg.contact.suffix = split.suffix;
+void check_call_sign(const WordState& word, const Band& band, CurrentContact& contact,
+                     LoggingScreen& screen) {
+  const CallSplit split = split_call(word.text, word.digits);
+  contact.prefix = split.prefix;
+  contact.suffix = split.suffix;
   if (split.outcome != CallSplit::Outcome::kSearch) return;
 
-  const int entry = lg.band.entry_with_call_key(lg.contact.prefix, lg.contact.suffix);
-
-  lg.screen.echo_call(contest::call_display_form(lg.contact.prefix, lg.contact.suffix));
+  const int entry = band.entry_with_call_key(contact.prefix, contact.suffix);
+  screen.echo_call(contest::call_display_form(contact.prefix, contact.suffix));
   if (entry == 0) {
-    lg.screen.show_no_match();
+    screen.show_no_match();
   } else {
-    lg.screen.show_dupe(lg.band.log().line(entry), entry);
+    screen.show_dupe(band.log().line(entry), entry);
   }
 }
 

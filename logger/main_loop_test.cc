@@ -1,4 +1,4 @@
-#include "logger/contacts/main_loop.h"
+#include "logger/main_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@ using testing::TypingFixture;
 
 TEST(CommandKeys, ModeCommandDropsTheHalfTypedWord) {
   TypingFixture f;
-  f.lg.contact.prefix = "W1  ";
-  f.lg.contact.suffix = "AW ";
+  f.lg.entry.contact.prefix = "W1  ";
+  f.lg.entry.contact.suffix = "AW ";
   f.type(
       "K2A\x1bM"
       "B ");
-  EXPECT_EQ(f.lg.mode, "CW");
+  EXPECT_EQ(f.lg.modes.mode, "CW");
   // B alone is a new word (ignored): K2A was dropped from the contact.
-  EXPECT_EQ(f.lg.contact.prefix, "W1  ");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "W1  ");
   EXPECT_EQ(f.screen().row_text(17), std::string(80, ' '));
   // It stays on the screen, and the next key is echoed right after it.
   EXPECT_EQ(f.text_at(23, 1, 6), "K2AB  ");
@@ -41,9 +41,9 @@ TEST(CommandKeys, IgnoredLetterLetsTheWordGoOn) {
     SCOPED_TRACE(keys);
     TypingFixture f;
     f.type(keys);
-    EXPECT_EQ(f.lg.mode, "PH");
-    EXPECT_EQ(f.lg.contact.prefix, "K2  ");
-    EXPECT_EQ(f.lg.contact.suffix, "AB ");
+    EXPECT_EQ(f.lg.modes.mode, "PH");
+    EXPECT_EQ(f.lg.entry.contact.prefix, "K2  ");
+    EXPECT_EQ(f.lg.entry.contact.suffix, "AB ");
     EXPECT_EQ(f.text_at(17, 10, 11), "K2AB       ");
     EXPECT_EQ(f.text_at(23, 1, 6), "K2AB  ");
   }
@@ -54,7 +54,7 @@ TEST(CommandKeys, PDoesNothingButEndsTheWord) {
   f.type(
       "K2A\x1bP"
       "B ");
-  EXPECT_EQ(f.lg.contact.prefix, "");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "");
   EXPECT_EQ(f.screen().row_text(17), std::string(80, ' '));
   EXPECT_EQ(f.screen().row_text(18), std::string(80, ' '));
 }
@@ -73,7 +73,7 @@ TEST(CommandKeys, PrintoutLettersGoToThePrinterLowerCaseDoesNot) {
     const bool printed = keys[1] >= 'A' && keys[1] <= 'Z';
     EXPECT_EQ(f.tc.printer.bytes().empty(), !printed);
     // A command drops the half-typed word; an ignored letter lets it go on.
-    EXPECT_EQ(f.lg.contact.prefix, printed ? "" : "K2  ");
+    EXPECT_EQ(f.lg.entry.contact.prefix, printed ? "" : "K2  ");
   }
 }
 
@@ -90,13 +90,13 @@ TEST(CommandKeys, F2TwiceRedrawsTheModeLabelEachTime) {
   TypingFixture f;
   f.define_function_keys();
   f.press(Key::function(2));
-  EXPECT_EQ(f.lg.mode, "CW");
+  EXPECT_EQ(f.lg.modes.mode, "CW");
   EXPECT_EQ(f.text_at(24, 12, 8), "2: MODE:");
   EXPECT_EQ(f.text_at(25, 11, 10), "   CW     ");
   EXPECT_EQ(f.attributes_at(25, 11, 10),
             attrs(kNormalVideo, 1) + attrs(kReverseVideo, 8) + attrs(kNormalVideo, 1));
   f.press(Key::function(2));
-  EXPECT_EQ(f.lg.mode, "PH");
+  EXPECT_EQ(f.lg.modes.mode, "PH");
   EXPECT_EQ(f.text_at(24, 12, 8), "2: MODE:");
   EXPECT_EQ(f.attributes_at(24, 12, 8), attrs(kReverseVideo, 8));
   EXPECT_EQ(f.text_at(25, 12, 8), "  PH    ");
@@ -107,17 +107,17 @@ TEST(CommandKeys, F6ShowsManualAndTheTimeWordCounts) {
   TypingFixture f;
   f.define_function_keys();
   f.type("1405 ");
-  EXPECT_EQ(f.lg.contact.time, "");
+  EXPECT_EQ(f.lg.entry.contact.time, "");
   f.press(Key::function(6));
-  EXPECT_TRUE(f.lg.manual_time);
+  EXPECT_TRUE(f.lg.modes.manual_time);
   EXPECT_EQ(f.text_at(24, 52, 8), "6: TIME ");
   EXPECT_EQ(f.text_at(25, 52, 8), " MANUAL ");
   EXPECT_EQ(f.attributes_at(25, 51, 10),
             attrs(kNormalVideo, 1) + attrs(kReverseVideo, 8) + attrs(kNormalVideo, 1));
   f.type("1405 ");
-  EXPECT_EQ(f.lg.contact.time, "14:05");
+  EXPECT_EQ(f.lg.entry.contact.time, "14:05");
   f.press(Key::function(6));
-  EXPECT_FALSE(f.lg.manual_time);
+  EXPECT_FALSE(f.lg.modes.manual_time);
   EXPECT_EQ(f.text_at(25, 52, 8), "  AUTO  ");
 }
 
@@ -136,12 +136,12 @@ TEST(CommandKeys, NewOperator) {
   for (const OperatorCase& c : cases) {
     SCOPED_TRACE(c.keys);
     TypingFixture f;
-    f.lg.operator_call = "W1OLD";
+    f.lg.modes.operator_call = "W1OLD";
     f.tc.console.screen.set_cursor(18, 1);
     f.tc.console.screen.write(std::string(60, '#'));
     f.tc.console.screen.set_cursor(23, 1);
     f.type(std::string("\x1bO") + c.keys);
-    EXPECT_EQ(f.lg.operator_call, c.operator_call);
+    EXPECT_EQ(f.lg.modes.operator_call, c.operator_call);
     const std::string shown = "NEW OPERATOR: " + std::string(c.operator_call);
     // 40 blanks cleared the row first; what is beyond them stays.
     EXPECT_EQ(f.text_at(18, 1, 60), testing::pad(shown, 40) + std::string(20, '#'));
@@ -152,19 +152,19 @@ TEST(CommandKeys, OperatorPromptEchoesUpperCase) {
   TypingFixture f;
   f.type("\x1bOn2x");
   EXPECT_EQ(f.text_at(18, 1, 40), testing::pad("ENTER YOUR CALL-SIGN: N2X", 40));
-  EXPECT_EQ(f.lg.operator_call, "N2X");
+  EXPECT_EQ(f.lg.modes.operator_call, "N2X");
 }
 
 TEST(CommandKeys, NewBandRestartsKeepingOperatorAndContact) {
   TypingFixture f;
   f.define_function_keys();
-  f.lg.operator_call = "N2XYZ";
+  f.lg.modes.operator_call = "N2XYZ";
   f.type("K2AB 579 ");
   f.tc.keys.press(Key::function(5));
   EXPECT_THROW(main_loop(f.lg), Restart);
-  EXPECT_EQ(f.lg.operator_call, "N2XYZ");
-  EXPECT_EQ(f.lg.contact.prefix, "K2  ");
-  EXPECT_EQ(f.lg.contact.rst, "579 ");
+  EXPECT_EQ(f.lg.modes.operator_call, "N2XYZ");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "K2  ");
+  EXPECT_EQ(f.lg.entry.contact.rst, "579 ");
 }
 
 TEST(CommandKeys, StopBlanksTheLabelsAndEndsWithTheStopNotice) {

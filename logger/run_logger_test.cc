@@ -1,4 +1,4 @@
-#include "logger/logger.h"
+#include "logger/run_logger.h"
 
 #include <gtest/gtest.h>
 

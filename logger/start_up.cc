@@ -1,4 +1,4 @@
-#include "logger/store/startup.h"
+#include "logger/start_up.h"
 
 #include <optional>
 #include <string>
@@ -51,11 +51,9 @@ void draw_banner(console::Screen& screen) {
 // The description shows before the settings are read, and the band list is
 // read only after the answer. A `notice` stands below the first prompt
 // until it is answered.
-std::string choose_band(Logger& lg, std::string notice) {
-  console::Console& con = lg.con;
+std::string choose_band(console::Console& con, contest::Settings& s, std::string notice) {
   for (;;) {
     contest::Reader reader(con.files, kContestFileNumber);
-    contest::Settings& s = lg.settings;
     s.description = reader.description();
     con.screen.set_cursor(kDescriptionRow, 1);
     con.print().text(s.description).end();
@@ -103,13 +101,13 @@ void start_up(Logger& lg) {
 
   // A new band, or a restart: the band logged so far is free for others.
   lg.band.clear();
-  lg.manual_time = false;
+  lg.modes.manual_time = false;
 
   draw_banner(con.screen);
   BandLock::Result lock;
   std::string notice;
   for (;;) {
-    const std::string band_file = choose_band(lg, notice);
+    const std::string band_file = choose_band(con, lg.settings, notice);
     lock = lg.band.take(band_file, lg.settings.description);
     if (lock != BandLock::Result::kInUse) break;
     // As after an illegal band the screen moves up one row for the prompt
@@ -117,15 +115,15 @@ void start_up(Logger& lg) {
     con.print().end();
     notice = band_file + std::string(kBandInUseMessage);
   }
-  lg.mode = "PH";
+  lg.modes.mode = "PH";
   // Each new exchange shows on row 3 of the banner screen as it is found.
   const std::optional<contest::BandLogRecord> last = lg.band.load(
       lg.settings.suffix_dupe_sheets(), [&](int count) { lg.screen.show_multiplier_count(count); });
   // The current contact is the last entry's call and exchange, as stored.
   if (last) {
-    lg.contact.prefix = last->prefix;
-    lg.contact.suffix = last->suffix;
-    lg.contact.exchange = last->exchange;
+    lg.entry.contact.prefix = last->prefix;
+    lg.entry.contact.suffix = last->suffix;
+    lg.entry.contact.exchange = last->exchange;
   }
 
   con.screen.clear();
@@ -133,14 +131,14 @@ void start_up(Logger& lg) {
   for (int k = 1; k <= 8; ++k) {
     con.keyboard.define_function_key(k, std::string{'\x1b', kCommandLetters[k - 1]});
   }
-  lg.screen.draw(lg.band.file_name(), lg.settings.description, lg.mode, lg.manual_time);
+  lg.screen.draw(lg.band.file_name(), lg.settings.description, lg.modes.mode, lg.modes.manual_time);
 
   // The entry line editor is ready: empty typing window, line 1, entry
   // column 1, no word, no commit pending.
-  lg.window.reset();
-  lg.screen.cursor_to_entry_line(lg.window.entry_column);
-  lg.word.reset();
-  lg.commit_request = false;
+  lg.entry.window.reset();
+  lg.screen.cursor_to_entry_line(lg.entry.window.entry_column);
+  lg.entry.word.reset();
+  lg.entry.commit_request = false;
 
   lg.screen.show_multiplier_count(lg.band.worked().count());
   if (lock == BandLock::Result::kUnavailable) lg.screen.message(kBandNotLockedMessage);

@@ -1,4 +1,4 @@
-#include "logger/store/startup.h"
+#include "logger/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 
 #include "console/testing/fakes.h"
 #include "contest/contest_file.h"
-#include "logger/contacts/main_loop.h"
 #include "logger/logger.h"
+#include "logger/main_loop.h"
+#include "logger/run_logger.h"
 
 namespace logger {
 namespace {
@@ -248,13 +249,13 @@ TEST_F(StartUp, LoggingScreenAfterTheLoad) {
   EXPECT_EQ(lg.band.worked().count(), 3);
   EXPECT_EQ(lg.band.worked().new_multiplier(3), 0);
   EXPECT_EQ(lg.band.worked().new_multiplier(4), 3);
-  EXPECT_EQ(lg.contact.prefix, "KA2 ");
-  EXPECT_EQ(lg.contact.suffix, "A  /M  ");
-  EXPECT_EQ(lg.contact.exchange, "C   ");
-  EXPECT_EQ(lg.mode, "PH");
-  EXPECT_FALSE(lg.manual_time);
-  EXPECT_EQ(lg.window.current, 1);
-  EXPECT_EQ(lg.window.entry_column, 1);
+  EXPECT_EQ(lg.entry.contact.prefix, "KA2 ");
+  EXPECT_EQ(lg.entry.contact.suffix, "A  /M  ");
+  EXPECT_EQ(lg.entry.contact.exchange, "C   ");
+  EXPECT_EQ(lg.modes.mode, "PH");
+  EXPECT_FALSE(lg.modes.manual_time);
+  EXPECT_EQ(lg.entry.window.current, 1);
+  EXPECT_EQ(lg.entry.window.entry_column, 1);
   // F1-F8 deliver Escape and the command letter; F9 and F10 stay empty.
   const char letters[] = "UMLDNTOS";
   for (int k = 1; k <= 8; ++k) {
@@ -296,16 +297,16 @@ TEST_F(StartUp, RestartReadsTheChangedContestFileAndRebuildsTheBand) {
   ASSERT_EQ(lg.band.last(), 2);
 
   // What the session changed before the restart.
-  lg.mode = "CW";
-  lg.manual_time = true;
-  lg.commit_request = true;
-  lg.word.text = "W1A";
-  lg.word.length = 3;
-  lg.window.lines[1] = "K2AB 599 ";
-  lg.window.entry_column = 10;
-  lg.operator_call = "N2XYZ";
-  lg.contact.rst = "579 ";
-  lg.contact.time = "12:00";
+  lg.modes.mode = "CW";
+  lg.modes.manual_time = true;
+  lg.entry.commit_request = true;
+  lg.entry.word.text = "W1A";
+  lg.entry.word.length = 3;
+  lg.entry.window.lines[1] = "K2AB 599 ";
+  lg.entry.window.entry_column = 10;
+  lg.modes.operator_call = "N2XYZ";
+  lg.entry.contact.rst = "579 ";
+  lg.entry.contact.time = "12:00";
 
   // Another contest in the same directory: new description, prefix dupe
   // sheets, exchange code 4, other bands.
@@ -322,24 +323,24 @@ TEST_F(StartUp, RestartReadsTheChangedContestFileAndRebuildsTheBand) {
   EXPECT_EQ(lg.band.index().count(), 1);
   EXPECT_EQ(lg.band.worked().count(), 1);
   EXPECT_EQ(lg.band.worked().value(1), "Z14 ");
-  EXPECT_EQ(lg.contact.prefix, "ZZ1 ");
+  EXPECT_EQ(lg.entry.contact.prefix, "ZZ1 ");
   EXPECT_EQ(screen().row_text(2), row("HM15.DAT      SECOND CONTEST"));
   EXPECT_EQ(screen().row_text(3), row("SECTIONS WORKED:   1"));
   EXPECT_EQ(screen().row_text(14), row(" 1  ZZ1 AA      Z14  599 PH 01-15-85 14:02"));
   EXPECT_EQ(screen().row_text(25).substr(11, 8), "  PH    ");
   EXPECT_EQ(screen().row_text(25).substr(51, 8), "  AUTO  ");
   // Reset by the start-up ...
-  EXPECT_EQ(lg.mode, "PH");
-  EXPECT_FALSE(lg.manual_time);
-  EXPECT_FALSE(lg.commit_request);
-  EXPECT_EQ(lg.word.text, "");
-  EXPECT_EQ(lg.word.length, 0);
-  EXPECT_EQ(lg.window.lines[1], "");
-  EXPECT_EQ(lg.window.entry_column, 1);
+  EXPECT_EQ(lg.modes.mode, "PH");
+  EXPECT_FALSE(lg.modes.manual_time);
+  EXPECT_FALSE(lg.entry.commit_request);
+  EXPECT_EQ(lg.entry.word.text, "");
+  EXPECT_EQ(lg.entry.word.length, 0);
+  EXPECT_EQ(lg.entry.window.lines[1], "");
+  EXPECT_EQ(lg.entry.window.entry_column, 1);
   // ... and kept across it.
-  EXPECT_EQ(lg.operator_call, "N2XYZ");
-  EXPECT_EQ(lg.contact.rst, "579 ");
-  EXPECT_EQ(lg.contact.time, "12:00");
+  EXPECT_EQ(lg.modes.operator_call, "N2XYZ");
+  EXPECT_EQ(lg.entry.contact.rst, "579 ");
+  EXPECT_EQ(lg.entry.contact.time, "12:00");
 }
 
 TEST_F(StartUp, RunTimeErrors) {

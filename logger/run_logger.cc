@@ -1,14 +1,16 @@
-#include "logger/logger.h"
+#include "logger/run_logger.h"
 
-#include "logger/contacts/main_loop.h"
-#include "logger/store/startup.h"
+#include "console/console.h"
+#include "logger/logger.h"
+#include "logger/main_loop.h"
+#include "logger/start_up.h"
 
 namespace logger {
 
 int run_logger(console::Console& console) {
   Logger lg(console);
   return console::run_program(console, [&lg] {
-    lg.manual_time = false;  // program start: time mode AUTO
+    lg.modes.manual_time = false;  // program start: time mode AUTO
     for (;;) {
       try {
         start_up(lg);

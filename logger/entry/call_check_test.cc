@@ -1,4 +1,4 @@
-#include "logger/contacts/call_check.h"
+#include "logger/entry/call_check.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ TEST(CallCheck, DupeShowsEarlierDateTimeNumberAndFourBells) {
   ASSERT_EQ(n, 7);
   const int tones = f.screen().tones();
   f.type("k2ab ");
-  EXPECT_EQ(f.lg.contact.prefix, "K2  ");
-  EXPECT_EQ(f.lg.contact.suffix, "AB ");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "K2  ");
+  EXPECT_EQ(f.lg.entry.contact.suffix, "AB ");
   EXPECT_EQ(f.text_at(17, 10, 12), "K2AB        ");
   EXPECT_EQ(f.attributes_at(17, 9, 13),
             attrs(kNormalVideo, 1) + attrs(kBlinkingReverseVideo, 11) + attrs(kNormalVideo, 1));
@@ -124,11 +124,11 @@ TEST(CallCheck, DesignatorsAndLongSuffixesShareTheCallKey) {
 
 TEST(CallCheck, SecondDigitPastTheFourthCharacterClearsTheCall) {
   TypingFixture f;
-  f.lg.contact.prefix = "W1  ";
-  f.lg.contact.suffix = "AW ";
+  f.lg.entry.contact.prefix = "W1  ";
+  f.lg.entry.contact.suffix = "AW ";
   f.type("KA2AB3 ");
-  EXPECT_EQ(f.lg.contact.prefix, "");
-  EXPECT_EQ(f.lg.contact.suffix, "");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "");
+  EXPECT_EQ(f.lg.entry.contact.suffix, "");
   for (int row : {17, 18}) EXPECT_EQ(f.screen().row_text(row), std::string(80, ' '));
 }
 
@@ -184,18 +184,20 @@ TEST(CallCheck, RealCallSigns) {
     if (!fits_call_rules(call)) continue;
     SCOPED_TRACE(call);
     ++checked;
-    scratch.lg.word.reset();
-    for (char c : call + " ") type_key(scratch.lg, static_cast<uint8_t>(c));
-    EXPECT_EQ(classify_word(scratch.lg.word, f.lg.settings.exchange_code, false),
+    scratch.lg.entry.word.reset();
+    for (char c : call + " ")
+      type_key(scratch.lg.entry.word, scratch.lg.entry.window, scratch.lg.screen,
+               static_cast<uint8_t>(c));
+    EXPECT_EQ(classify_word(scratch.lg.entry.word, f.lg.settings.exchange_code, false),
               WordClass::kCallSign);
     f.type(call + " ");
-    const std::string whole = f.lg.contact.prefix + f.lg.contact.suffix;
+    const std::string whole = f.lg.entry.contact.prefix + f.lg.entry.contact.suffix;
     // Cleared exactly when a counted digit stands past the fourth place.
     const std::size_t counted = std::min(call.find('/'), call.size());
     const std::size_t last_digit = call.substr(0, counted).find_last_of("0123456789");
-    EXPECT_EQ(f.lg.contact.prefix.empty(), last_digit >= 4);
-    if (f.lg.contact.prefix.empty()) continue;
-    const std::string typed_suffix = call.substr(without_blanks(f.lg.contact.prefix).size());
+    EXPECT_EQ(f.lg.entry.contact.prefix.empty(), last_digit >= 4);
+    if (f.lg.entry.contact.prefix.empty()) continue;
+    const std::string typed_suffix = call.substr(without_blanks(f.lg.entry.contact.prefix).size());
     if (typed_suffix.empty()) continue;  // prefix only: nothing looked up
     // Where the typed suffix fits the 7 places, nothing of the call is lost.
     if (typed_suffix.size() <= 7) {
@@ -203,7 +205,7 @@ TEST(CallCheck, RealCallSigns) {
       ++split_back;
     }
     // Logged as the commit would log it, then typed again: a dupe.
-    f.add_entry(f.lg.contact.prefix, f.lg.contact.suffix);
+    f.add_entry(f.lg.entry.contact.prefix, f.lg.entry.contact.suffix);
     f.tc.console.screen.set_cursor(18, 1);
     f.tc.console.screen.write(std::string(40, ' '));
     f.type(call + " ");

@@ -1,4 +1,4 @@
-#include "logger/contacts/commit.h"
+#include "logger/commands/commit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "console/errors.h"
 #include "logger/logger.h"
-#include "logger/store/startup.h"
+#include "logger/start_up.h"
 #include "logger/testing/band_fixture.h"
 
 namespace logger {
@@ -42,7 +42,7 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   EXPECT_EQ(f.lg.band.worked().new_multiplier(1), 1);
   // Filed in the index: the same call is a dupe of entry 1.
   EXPECT_EQ(f.lg.band.index().count(), 1);
-  EXPECT_FALSE(f.lg.commit_request);
+  EXPECT_FALSE(f.lg.entry.commit_request);
   EXPECT_FALSE(f.tc.console.files.is_open(1));
   f.keys("k2ab ");
   EXPECT_EQ(f.text_at(18, 1, 39), "DUPE DUPE AT  01-15-85 14:02 ( 1)      ");
@@ -141,7 +141,7 @@ TEST(Commit, WpxPrefixExchangeIsThePrefixOfTheCallTypedLast) {
   f.keys("599 W1AW 599 K2AB\r");
   Record wpx{.prefix = "K2", .suffix = "AB", .exchange = "K2"};
   EXPECT_EQ(f.record(1), wpx.bytes());
-  EXPECT_EQ(f.lg.contact.exchange, "K2  ");
+  EXPECT_EQ(f.lg.entry.contact.exchange, "K2  ");
   // The call typed last was looked up right before it was logged.
   EXPECT_EQ(f.text_at(17, 10, 11), "K2AB       ");
   EXPECT_EQ(f.text_at(18, 1, 40), std::string(" NO MATCH  NO MATCH   NO MATCH          "));
@@ -194,7 +194,7 @@ TEST(Commit, ChangedContestFileRestartsWithNothingWritten) {
     f.write_contest("ANOTHER CONTEST", 1);
     EXPECT_THROW(f.keys(keys), Restart);
     EXPECT_EQ(f.band(), before);
-    EXPECT_FALSE(f.lg.commit_request);
+    EXPECT_FALSE(f.lg.entry.commit_request);
     EXPECT_EQ(f.lg.band.last(), 1);
     EXPECT_FALSE(f.tc.console.files.is_open(1));
   }
@@ -224,8 +224,8 @@ TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
   EXPECT_EQ(f.band(), "full band");
   EXPECT_EQ(f.lg.band.last(), 2000);
   EXPECT_EQ(f.row(18), row80("LOG FULL: 2000 ENTRIES, NOT LOGGED"));
-  EXPECT_EQ(f.lg.contact.prefix, "W1  ");
-  EXPECT_EQ(f.lg.contact.exchange, "CT  ");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "W1  ");
+  EXPECT_EQ(f.lg.entry.contact.exchange, "CT  ");
   EXPECT_FALSE(f.tc.console.files.is_open(1));
 }
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "logger/entry/entry_state.h"
+
 namespace logger {
 
-struct Logger;
+class Band;
+class LoggingScreen;
 
 struct CallSplit {
   enum class Outcome {
@@ -28,8 +31,10 @@ inline constexpr std::size_t kMaxSuffixLength = 7;
 // before any slash).
 CallSplit split_call(std::string_view word, int digits);
 
-// The check of lg.word as a call sign: sets the current call, searches and
-// shows the display form and the no-match line or the dupe warning.
-void check_call_sign(Logger& lg);
+// The check of `word` as a call sign: sets the contact's call, searches the
+// band's call index and shows the display form and the no-match line or
+// the dupe warning.
+void check_call_sign(const WordState& word, const Band& band, CurrentContact& contact,
+                     LoggingScreen& screen);
 
 }  // namespace logger
