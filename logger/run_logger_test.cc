@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 
 namespace logger {
 namespace {
 
+// HAMDES.DAT as contest_setup writes it, with the band list `bands`.
 std::string contest_file(const std::string& description, const std::vector<std::string>& bands) {
-  std::string b = description + "\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n";
-  for (const std::string& band : bands) b += band + "\r\n";
-  b += '\x1a';
-  b.resize((b.size() + 127) / 128 * 128, '\0');
-  return b;
+  return contest::testing::ContestFile{
+      .description = description, .dupe_sheet_kind = 0, .exchange_code = 1, .bands = bands}
+      .bytes();
 }
-const std::string kEmptyBandLog = std::string("\x19") + std::string(127, '\0');
+using contest::testing::kEmptyBandLog;
 
 // Scripted keys that run a hook just before the key of its number (from 1)
 // is taken from the script.

@@ -8,6 +8,7 @@
 
 #include "console/testing/fakes.h"
 #include "contest/contest_file.h"
+#include "contest/testing/file_bytes.h"
 #include "logger/logger.h"
 #include "logger/main_loop.h"
 #include "logger/run_logger.h"
@@ -25,28 +26,28 @@ std::string row(std::string s) {
   return s;
 }
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using contest::testing::kEmptyBandLog;
+using contest::testing::kMarker;
 
-// HAMDES.DAT as contest_setup writes it: the lines, the end-of-file byte,
-// zero filler up to the block.
+// HAMDES.DAT as contest_setup writes it, with the band list `bands`.
 std::string contest_file(const std::string& description, const std::vector<std::string>& bands,
-                         const std::string& kind = " 0 ", const std::string& code = " 1 ") {
-  std::string b = description + "\r\n" + kind + "\r\n" + code + "\r\nSECT\r\nNAME\r\nQTH\r\n";
-  for (const std::string& band : bands) b += band + "\r\n";
-  b += '\x1a';
-  b.resize((b.size() + 127) / 128 * 128, '\0');
-  return b;
+                         int dupe_sheet_kind = 0, int exchange_code = 1) {
+  return contest::testing::ContestFile{.description = description,
+                                       .dupe_sheet_kind = dupe_sheet_kind,
+                                       .exchange_code = exchange_code,
+                                       .bands = bands}
+      .bytes();
 }
 
-// A band log record as the commit writes it, and the empty band log file.
+// A band log record as the commit writes it (operator K2XX).
 std::string record(char status, std::string prefix, std::string suffix, std::string exchange) {
-  return std::string(1, status) + pad(prefix, 4) + pad(suffix, 7) + pad(exchange, 4) +
-         "599PH01-15-8514:02" + std::string(6, ' ') + pad("K2XX", 13) + "\r\n";
+  return contest::testing::Record{.prefix = std::move(prefix),
+                                  .suffix = std::move(suffix),
+                                  .exchange = std::move(exchange),
+                                  .op = "K2XX",
+                                  .status = status}
+      .bytes();
 }
-std::string empty_band_log() { return std::string("\x19") + std::string(127, '\0'); }
 
 class StartUp : public ::testing::Test {
  protected:
@@ -54,7 +55,7 @@ class StartUp : public ::testing::Test {
   void contest(const std::vector<std::string>& bands,
                const std::string& description = "TEST CONTEST") {
     tc.dir.write("HAMDES.DAT", contest_file(description, bands));
-    for (const std::string& b : bands) tc.dir.write("HM" + b + ".DAT", empty_band_log());
+    for (const std::string& b : bands) tc.dir.write("HM" + b + ".DAT", kEmptyBandLog);
   }
   console::Screen& screen() { return tc.console.screen; }
   // Runs the start-up; false when it stopped waiting for a key.
@@ -190,7 +191,7 @@ TEST_F(StartUp, BandCheckOverTheFirstTwentyEntriesByteForByte) {
     console::testing::TestConsole fresh;
     Logger l(fresh.console);
     fresh.dir.write("HAMDES.DAT", contest_file("BANDS", c.bands));
-    for (const std::string& b : c.bands) fresh.dir.write("HM" + b + ".DAT", empty_band_log());
+    for (const std::string& b : c.bands) fresh.dir.write("HM" + b + ".DAT", kEmptyBandLog);
     fresh.keys.type(c.typed + "\r");
     bool accepted = true;
     try {
@@ -215,7 +216,7 @@ TEST_F(StartUp, LoggingScreenAfterTheLoad) {
   contest({"160", "80", "40", "20"});
   tc.dir.write("HM20.DAT", record(' ', "K2", "AB", "A") + record(' ', "W1", "AW", "B") +
                                record(' ', "N2", "AA", "A") + record(' ', "KA2", "A  /M", "C") +
-                               record('\x19', "", "", ""));
+                               record(kMarker, "", "", ""));
   ASSERT_TRUE(start("20\r"));
 
   EXPECT_EQ(screen().row_text(1),
@@ -273,7 +274,7 @@ TEST_F(StartUp, EmptyBandShowsZeroMultipliersAndAnEmptyPanel) {
   EXPECT_EQ(screen().row_text(3), row("SECTIONS WORKED:   0"));
   for (int r = 4; r <= 18; ++r) EXPECT_EQ(screen().row_text(r), row("")) << "row " << r;
   EXPECT_EQ(lg.band.last(), 0);
-  EXPECT_EQ(tc.dir.read("HM20.DAT"), empty_band_log());
+  EXPECT_EQ(tc.dir.read("HM20.DAT"), kEmptyBandLog);
 }
 
 TEST_F(StartUp, PanelShowsTheLastElevenEntriesNewestOnRow14) {
@@ -282,7 +283,7 @@ TEST_F(StartUp, PanelShowsTheLastElevenEntriesNewestOnRow14) {
   for (int i = 1; i <= 12; ++i) {
     bytes += record(' ', "K2", std::string(1, static_cast<char>('A' + i)) + "A", "NNJ");
   }
-  tc.dir.write("HM20.DAT", bytes + record('\x19', "", "", ""));
+  tc.dir.write("HM20.DAT", bytes + record(kMarker, "", "", ""));
   ASSERT_TRUE(start("20\r"));
   EXPECT_EQ(screen().row_text(4), row(" 2  K2  CA      NNJ  599 PH 01-15-85 14:02"));
   EXPECT_EQ(screen().row_text(13), row(" 11  K2  LA      NNJ  599 PH 01-15-85 14:02"));
@@ -292,7 +293,7 @@ TEST_F(StartUp, PanelShowsTheLastElevenEntriesNewestOnRow14) {
 TEST_F(StartUp, RestartReadsTheChangedContestFileAndRebuildsTheBand) {
   contest({"20", "40"}, "FIRST CONTEST");
   tc.dir.write("HM20.DAT", record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") +
-                               record('\x19', "", "", ""));
+                               record(kMarker, "", "", ""));
   ASSERT_TRUE(start("20\r"));
   ASSERT_EQ(lg.band.last(), 2);
 
@@ -310,8 +311,8 @@ TEST_F(StartUp, RestartReadsTheChangedContestFileAndRebuildsTheBand) {
 
   // Another contest in the same directory: new description, prefix dupe
   // sheets, exchange code 4, other bands.
-  tc.dir.write("HAMDES.DAT", contest_file("SECOND CONTEST", {"10", "15"}, " 1 ", " 4 "));
-  tc.dir.write("HM15.DAT", record(' ', "ZZ1", "AA", "Z14") + record('\x19', "", "", ""));
+  tc.dir.write("HAMDES.DAT", contest_file("SECOND CONTEST", {"10", "15"}, 1, 4));
+  tc.dir.write("HM15.DAT", record(' ', "ZZ1", "AA", "Z14") + record(kMarker, "", "", ""));
   ASSERT_TRUE(start("20\r15\r"));  // 20 is no longer listed
 
   EXPECT_EQ(lg.settings.description, "SECOND CONTEST");
@@ -353,12 +354,12 @@ TEST_F(StartUp, RunTimeErrors) {
   } cases[] = {
       {"no contest file", "", {}, "", Error::kFileNotFound},
       {"contest file ends before its six items",
-       "BROKEN OFF\r\n 0 \r\n\x1a",
+       contest::testing::text_content({"BROKEN OFF", " 0 "}),
        {},
        "",
        Error::kInputPastEnd},
       {"exchange code outside 16 bits",
-       contest_file("BIG", {"20"}, " 0 ", " 40000 "),
+       contest_file("BIG", {"20"}, 0, 40000),
        {},
        "",
        Error::kOverflow},
@@ -377,7 +378,7 @@ TEST_F(StartUp, RunTimeErrors) {
     console::testing::TestConsole fresh;
     Logger l(fresh.console);
     if (!c.contest.empty()) fresh.dir.write("HAMDES.DAT", c.contest);
-    for (const std::string& f : c.band_files) fresh.dir.write(f, empty_band_log());
+    for (const std::string& f : c.band_files) fresh.dir.write(f, kEmptyBandLog);
     fresh.keys.type(c.typed);
     Error got = Error::kIllegalFunctionCall;
     bool ended = false;
@@ -400,7 +401,7 @@ TEST_F(StartUp, MissingBandLogFileIsNotCreated) {
 }
 
 TEST_F(StartUp, DescriptionShownBeforeTheSettingsFailToRead) {
-  tc.dir.write("HAMDES.DAT", "BROKEN OFF\r\n 0 \r\n\x1a");
+  tc.dir.write("HAMDES.DAT", contest::testing::text_content({"BROKEN OFF", " 0 "}));
   EXPECT_EQ(failure(""), Error::kInputPastEnd);
   EXPECT_EQ(screen().row_text(22), row("BROKEN OFF"));
 }
@@ -437,7 +438,7 @@ struct Position {
 // below the band prompt and asked for a band again.
 TEST_F(StartUp, SecondLoggerOnTheSameBandIsAskedForABandAgain) {
   contest({"20", "40"});
-  const std::string band20 = record(' ', "K2", "AB", "NNJ") + record('\x19', "K2", "AB", "NNJ");
+  const std::string band20 = record(' ', "K2", "AB", "NNJ") + record(kMarker, "K2", "AB", "NNJ");
   tc.dir.write("HM20.DAT", band20);
   ASSERT_TRUE(start("20\r"));
   EXPECT_TRUE(lg.band.locked());
@@ -475,7 +476,7 @@ TEST_F(StartUp, SecondLoggerOnTheSameBandIsAskedForABandAgain) {
 
   // Nothing but the two empty lock files was written.
   EXPECT_EQ(tc.dir.read("HM20.DAT"), band20);
-  EXPECT_EQ(tc.dir.read("HM40.DAT"), empty_band_log());
+  EXPECT_EQ(tc.dir.read("HM40.DAT"), kEmptyBandLog);
   EXPECT_TRUE(tc.dir.exists("HM20.LCK"));
   EXPECT_EQ(tc.dir.read("HM20.LCK"), "");
   EXPECT_EQ(tc.dir.read("HM40.LCK"), "");
@@ -495,8 +496,8 @@ TEST_F(StartUp, RestartGivesTheBandUpAtTheBandPrompt) {
     console::testing::TestConsole first;
     Logger lg1(first.console);
     first.dir.write("HAMDES.DAT", contest_file("TEST CONTEST", {"20", "40"}));
-    first.dir.write("HM20.DAT", empty_band_log());
-    first.dir.write("HM40.DAT", empty_band_log());
+    first.dir.write("HM20.DAT", kEmptyBandLog);
+    first.dir.write("HM40.DAT", kEmptyBandLog);
     first.keys.type("20\r");
     start_up(lg1);
     Position second(first.dir.path());
@@ -535,7 +536,7 @@ TEST_F(StartUp, ProgramEndReleasesTheBand) {
     SCOPED_TRACE(c.name);
     console::testing::TestConsole first;
     first.dir.write("HAMDES.DAT", contest_file("TEST CONTEST", {"20"}));
-    first.dir.write("HM20.DAT", empty_band_log());
+    first.dir.write("HM20.DAT", kEmptyBandLog);
     first.keys.type(c.keys);
     if (c.fail_write != 0) first.disk.fail_write(1, c.fail_write);
     int status = -1;
@@ -560,7 +561,7 @@ TEST_F(StartUp, WithoutALockTheBandIsLoggedAndTheOperatorToldSo) {
     console::testing::TestConsole t;
     Logger l(t.console);
     t.dir.write("HAMDES.DAT", contest_file("TEST CONTEST", {"20"}));
-    t.dir.write("HM20.DAT", empty_band_log());
+    t.dir.write("HM20.DAT", kEmptyBandLog);
     t.disk.fail_lock(error);
     t.keys.type("20\r");
     start_up(l);
@@ -574,9 +575,10 @@ TEST_F(StartUp, WithoutALockTheBandIsLoggedAndTheOperatorToldSo) {
     EXPECT_THROW(main_loop(l), console::KeysExhausted);
     EXPECT_EQ(t.console.screen.row_text(18).substr(0, 40),
               " NO MATCH  NO MATCH   NO MATCH          ");
-    EXPECT_EQ(t.dir.read("HM20.DAT").substr(0, 56), record(' ', "K2", "AB", "NNJ").substr(0, 21) +
-                                                        "01-15-8514:02" + std::string(19, ' ') +
-                                                        "\r\n\x19");
+    const std::string band = t.dir.read("HM20.DAT");
+    const contest::testing::Record logged{.prefix = "K2", .suffix = "AB"};
+    EXPECT_EQ(contest::testing::record_at(band, 1), logged.bytes());
+    EXPECT_EQ(contest::testing::record_at(band, 2)[0], kMarker);
   }
 }
 

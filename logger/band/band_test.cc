@@ -13,6 +13,8 @@ namespace logger {
 namespace {
 
 using contest::testing::blocks;
+using contest::testing::kEmptyBandLog;
+using contest::testing::kMarker;
 
 // A band log record as the commit writes it (operator K2XX).
 std::string record(char status, std::string prefix, std::string suffix, std::string exchange) {
@@ -24,7 +26,7 @@ std::string record(char status, std::string prefix, std::string suffix, std::str
       .bytes();
 }
 
-std::string marker() { return record('\x19', "", "", ""); }
+std::string marker() { return record(kMarker, "", "", ""); }
 
 class BandLogLoad : public ::testing::Test {
  protected:
@@ -44,7 +46,7 @@ class BandLogLoad : public ::testing::Test {
 
 TEST_F(BandLogLoad, MarkerInRecordOneLoadsNothing) {
   // The file contest_setup creates: code 25 and 127 zero bytes.
-  load(blocks("\x19"));
+  load(kEmptyBandLog);
   EXPECT_EQ(band.last(), 0);
   EXPECT_EQ(band.index().count(), 0);
   EXPECT_EQ(band.worked().count(), 0);
@@ -59,8 +61,8 @@ TEST_F(BandLogLoad, StopsAtTheMarkerAndNeverReadsAnOldMarkerBeyond) {
       {"4X4", "AB", "DX"}, {"KA2", "A  /M", "ENY"},
   };
   for (auto& c : calls) bytes += record(' ', c[0], c[1], c[2]);
-  bytes += record('\x19', "KA2", "A  /M", "ENY");  // the marker after entry 5
-  bytes += record(' ', "N3", "XYZ", "EPA");        // records left behind by a delete
+  bytes += record(kMarker, "KA2", "A  /M", "ENY");  // the marker after entry 5
+  bytes += record(' ', "N3", "XYZ", "EPA");         // records left behind by a delete
   bytes += record(' ', "N4", "XYZ", "GA");
   bytes += marker();  // the old marker, record 9
   load(blocks(bytes));
@@ -187,7 +189,7 @@ TEST_F(BandLogLoad, AnyStatusByteButCode25MakesAnEntry) {
 
 TEST_F(BandLogLoad, ShortFileEndingInsideTheMarkerRecord) {
   // Two entries and only the status byte of the marker record.
-  load(record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") + "\x19");
+  load(record(' ', "K2", "AB", "NNJ") + record(' ', "W1", "AW", "CT") + kMarker);
   EXPECT_EQ(band.last(), 2);
   EXPECT_EQ(last->suffix, "AW     ");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/testing/file_bytes.h"
 #include "logger/band/in_memory_log.h"
 
 namespace logger {
@@ -38,14 +39,9 @@ const std::vector<Call> kAbsentCalls = {
     {"W1AX", "W1  ", "AX "},  {"4X4AA", "4X4 ", "AA "},
 };
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-// The log line of an entry: only columns 3-9 matter to the index.
+// The log line of an entry: only its call matters to the index.
 std::string log_line_of(const Call& c) {
-  return "  " + pad(c.prefix, 4) + pad(c.suffix, 7) + " NNJ  599 PH 01-15-85 14:02";
+  return contest::testing::Record{.prefix = c.prefix, .suffix = c.suffix}.log_line();
 }
 
 bool bytes_less(std::string_view a, std::string_view b) {
@@ -73,8 +69,8 @@ bool ref_equal(const RefKey& a, const RefKey& b) {
 }
 
 // A log with its index, filled entry by entry as the load does.
-struct Band {
-  explicit Band(bool kind) : suffix_first(kind) {}
+struct IndexedLog {
+  explicit IndexedLog(bool kind) : suffix_first(kind) {}
   bool suffix_first;
   InMemoryLog log;
   CallIndex index;
@@ -94,7 +90,7 @@ struct Band {
 };
 
 // Every entry stands exactly once, in call-key order.
-void expect_in_key_order(const Band& b, const std::string& what) {
+void expect_in_key_order(const IndexedLog& b, const std::string& what) {
   ASSERT_EQ(b.index.count(), b.log.last()) << what;
   std::vector<int> seen(b.log.last() + 1, 0);
   for (int p = 1; p <= b.index.count(); ++p) {
@@ -111,7 +107,7 @@ void expect_in_key_order(const Band& b, const std::string& what) {
 }
 
 // A search finds an entry with an equal key exactly when one is logged.
-void expect_search_agrees(const Band& b, const Call& c, const std::string& what) {
+void expect_search_agrees(const IndexedLog& b, const Call& c, const std::string& what) {
   const SearchResult r = b.index.search(c.prefix, c.suffix, b.log, b.suffix_first);
   const RefKey key = ref_key(c.prefix, c.suffix, b.suffix_first);
   bool logged = false;
@@ -145,7 +141,7 @@ TEST_P(CallIndexKinds, InsertKeepsKeyOrderAndSearchFindsEveryLoggedKey) {
   for (int round = 0; round < 20; ++round) {
     std::vector<Call> order = kRealCalls;
     if (round > 0) std::shuffle(order.begin(), order.end(), rng);
-    Band b{suffix_first};
+    IndexedLog b{suffix_first};
     for (const Call& c : order) {
       b.add(c);
       const std::string what = "round " + std::to_string(round) + " after " + c.text;
@@ -157,7 +153,7 @@ TEST_P(CallIndexKinds, InsertKeepsKeyOrderAndSearchFindsEveryLoggedKey) {
 }
 
 TEST_P(CallIndexKinds, DupesShareTheKeyOfTheirBaseCall) {
-  Band b{GetParam()};
+  IndexedLog b{GetParam()};
   b.add({"KA2A", "KA2 ", "A  "});
   b.add({"K2AB", "K2  ", "AB "});
   b.add({"K2ABCD", "K2  ", "ABCD"});
@@ -194,7 +190,7 @@ TEST_P(CallIndexKinds, SearchStaysWithinTwiceLog2PlusOneComparisons) {
   std::mt19937 rng(2000);
   std::shuffle(calls.begin(), calls.end(), rng);
 
-  Band b{suffix_first};
+  IndexedLog b{suffix_first};
   int worst = 0;
   for (const Call& c : calls) {
     b.add(c);
@@ -226,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(DupeSheets, CallIndexKinds, ::testing::Values(true, fal
 
 TEST(CallIndex, OrderFollowsTheDupeSheetKind) {
   for (bool suffix_first : {true, false}) {
-    Band b{suffix_first};
+    IndexedLog b{suffix_first};
     b.add({"K2AB", "K2  ", "AB "});
     b.add({"ZZ1AA", "ZZ1 ", "AA "});
     // Suffix dupe sheets: AA before AB; prefix dupe sheets: K2 before ZZ1.
@@ -237,7 +233,7 @@ TEST(CallIndex, OrderFollowsTheDupeSheetKind) {
 
 TEST(CallIndex, ComparesBytesAsUnsignedCodes) {
   // A byte above 127 (a damaged record) sorts after every letter.
-  Band b{false};
+  IndexedLog b{false};
   b.add({"high",
          "\xC4"
          "2  ",
@@ -262,7 +258,7 @@ TEST(CallIndex, EmptyIndexGivesNoMatchAndTakesItsFirstEntryAtPositionOne) {
 }
 
 TEST(CallIndex, RemoveShiftsDownAndRenumbersTheLastEntry) {
-  Band b{true};
+  IndexedLog b{true};
   for (const char* s : {"AAA", "BBB", "CCC", "DDD", "EEE"}) b.add({s, "K2  ", s});
   // Entry 2 is deleted and entry 5 takes its number.
   b.index.remove(2, 5);

@@ -31,8 +31,15 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   // Record 1 the entry, record 2 the marker with a copy of its fields, the
   // block filled with zeros.
   EXPECT_EQ(f.band(), band_log({kK2ab.bytes(), kK2ab.marker().bytes()}));
-  EXPECT_EQ(f.record(1),
-            " K2  AB     NNJ 599PH01-15-8514:02      " + std::string(13, ' ') + "\r\n");
+  const Record entry{.prefix = "K2",
+                     .suffix = "AB",
+                     .exchange = "NNJ",
+                     .rst = "599",
+                     .mode = "PH",
+                     .date = "01-15-85",
+                     .time = "14:02",
+                     .op = ""};
+  EXPECT_EQ(f.record(1), entry.bytes());
   EXPECT_EQ(f.lg.band.last(), 1);
   EXPECT_EQ(f.lg.band.log().line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
   EXPECT_EQ(f.row(14), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
@@ -158,7 +165,8 @@ TEST(Commit, ManualTimeIsCarriedOverTwoContacts) {
   EXPECT_EQ(f.band(), band_log({first.bytes(), second.bytes(), second.marker().bytes()}));
   // Back to AUTO: the clock again.
   f.keys("\x1bT\r");
-  EXPECT_EQ(f.record(3).substr(29, 5), "15:30");
+  const Record third{.prefix = "W1", .suffix = "AW", .time = "15:30"};
+  EXPECT_EQ(f.record(3), third.bytes());
 }
 
 TEST(Commit, OperatorFieldCutOrPaddedToThirteenThenCrLf) {
@@ -174,8 +182,9 @@ TEST(Commit, OperatorFieldCutOrPaddedToThirteenThenCrLf) {
     SCOPED_TRACE(c.typed);
     BandFixture f;
     f.keys(std::string("\x1bO") + c.typed + " K2AB 599 NNJ\r");
-    EXPECT_EQ(f.record(1).substr(40), c.field + "\r\n");
-    EXPECT_EQ(f.record(2).substr(40), c.field + "\r\n");
+    const Record logged{.prefix = "K2", .suffix = "AB", .op = c.field};
+    EXPECT_EQ(f.record(1), logged.bytes());
+    EXPECT_EQ(f.record(2), logged.marker().bytes());
   }
 }
 

@@ -184,9 +184,9 @@ TEST(Edit, WithoutChangesRewritesTheFieldsAndKeepsTheOperator) {
   const std::vector<Record> e = {call("K2", "AB", "K2XX"), call("W1", "AW", "N2YY")};
   f.load_band(e);
   // Record 2 as another program left it: something in its ninth field.
-  std::string bytes = f.band();
-  bytes.replace(55 + 34, 6, "XXXXXX");
-  f.tc.dir.write("HM20.DAT", bytes);
+  Record stored = e[1];
+  stored.ninth = "XXXXXX";
+  f.tc.dir.write("HM20.DAT", band_log({e[0].bytes(), stored.bytes(), e[1].marker().bytes()}));
 
   {
     // The log line waits on row 20 with the cursor at its start.
@@ -243,8 +243,16 @@ TEST(Edit, FieldsComeFromTheColumnsOfTheEditedLine) {
   f.tc.keys.press(Key::of(Key::Code::kCtrlEnd));
   // The separator columns and anything past column 40 are not read.
   f.keys("  VE3 ABCDEFGxWNY x57 xCWx02-20-85x23:59EXTRA\r");
-  EXPECT_EQ(f.record(1), " VE3 ABCDEFGWNY 57 CW02-20-8523:59      K2XX         \r\n");
-  EXPECT_EQ(f.lg.band.log().line(1).text(), "  VE3 ABCDEFG WNY  57  CW 02-20-85 23:59");
+  const Record edited{.prefix = "VE3",
+                      .suffix = "ABCDEFG",
+                      .exchange = "WNY",
+                      .rst = "57",
+                      .mode = "CW",
+                      .date = "02-20-85",
+                      .time = "23:59",
+                      .op = "K2XX"};
+  EXPECT_EQ(f.record(1), edited.bytes());
+  EXPECT_EQ(f.lg.band.log().line(1).text(), edited.log_line());
 }
 
 TEST(Edit, ClearsFortyColumnsOfTheMessageRowBeforeItsQuestion) {
