@@ -156,10 +156,11 @@ TEST(BandLogWithoutMarker, EndsWithTheLastRecordTheFileBegins) {
 
 TEST_F(BandLogLoad, RecordCutByTheEndOfTheFileReadsOnAsZeroBytes) {
   // 20 bytes: the first record up to the first character of its mode.
-  load(record(' ', "K2", "AB", "NNJ").substr(0, 20));
+  const std::string cut = record(' ', "K2", "AB", "NNJ").substr(0, 20);
+  load(cut);
   ASSERT_EQ(band.last(), 1);
-  EXPECT_EQ(band.log().line(1).text(), std::string("  K2  AB      NNJ  599 P") + '\0' + " " +
-                                           std::string(8, '\0') + " " + std::string(5, '\0'));
+  // The mode's second byte, the date and the time read as zero bytes.
+  EXPECT_EQ(band.log().line(1).text(), contest::testing::log_line_of_bytes(cut));
   EXPECT_EQ(last->exchange, "NNJ ");
 }
 
@@ -168,10 +169,7 @@ TEST_F(BandLogLoad, ZeroFillerInsideTheFileCountsAsEntries) {
   // 110-127 and past the end) begin inside the file, in its zero filler.
   load(blocks(record(' ', "K2", "AB", "NNJ")));
   ASSERT_EQ(band.last(), 3);
-  const std::string zero_line = std::string("  ") + std::string(11, '\0') + " " +
-                                std::string(4, '\0') + " " + std::string(3, '\0') + " " +
-                                std::string(2, '\0') + " " + std::string(8, '\0') + " " +
-                                std::string(5, '\0');
+  const std::string zero_line = contest::testing::log_line_of_bytes("");
   EXPECT_EQ(band.log().line(2).text(), zero_line);
   EXPECT_EQ(band.log().line(3).text(), zero_line);
   // NNJ and the all-zero exchange.
