@@ -84,16 +84,10 @@ TEST(LocationText, RaisedEndsCarryThePlaceTheyWereRaisedAt) {
   EXPECT_EQ(seen.size(), 2u);  // the loop's place once, the stop's place once
 }
 
-// Records what the display was asked to show.
-struct RecordingDisplay : Display {
-  void show(const Screen& screen) override { shown.push_back(screen); }
-  std::vector<Screen> shown;
-};
-
 class ProgramEndTest : public ::testing::Test {
  protected:
   TestConsole t;
-  RecordingDisplay display;
+  testing::RecordingDisplay display;
   Console console{t.keys, display, t.clock, t.disk, t.printer};
 
   // Text on row 5 so the report's place below it shows.
@@ -116,8 +110,8 @@ TEST_F(ProgramEndTest, ErrorReportStandsBelowTheCursorRowFollowedByAnEmptyRow) {
   EXPECT_EQ(console.screen.row_text(6), pad("File not found at address 1A2F:04B7"));
   EXPECT_EQ(console.screen.row_text(7), kBlankRow);
   expect_cursor(8, 1);
-  ASSERT_EQ(display.shown.size(), 1u);
-  EXPECT_EQ(display.shown[0], console.screen);
+  ASSERT_EQ(display.shows(), 1);
+  EXPECT_EQ(display.last_shown(), console.screen);
 }
 
 TEST_F(ProgramEndTest, StopNotice) {
@@ -213,7 +207,7 @@ TEST_F(ProgramEndTest, RunProgramEndsEveryWay) {
 
   EXPECT_EQ(run_program(console, [] { raise_normal_end(); }), 0);
   expect_cursor(11, 1);
-  EXPECT_EQ(display.shown.size(), 5u);
+  EXPECT_EQ(display.shows(), 5);
 }
 
 TEST_F(ProgramEndTest, RunProgramClosesFilesAndPassesOtherExceptionsOn) {
@@ -223,7 +217,7 @@ TEST_F(ProgramEndTest, RunProgramClosesFilesAndPassesOtherExceptionsOn) {
                              Print(console.files.output(1)).text("PART").end();
                              t.keys.next_key();  // the script is empty
                            }),
-               KeysExhausted);
+               testing::KeysExhausted);
   EXPECT_FALSE(console.files.is_open(1));
   EXPECT_EQ(t.dir.read("OUT.TXT"), "PART\r\n\x1a" + std::string(121, '\0'));
 }

@@ -9,11 +9,11 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace {
 
 using console::Error;
-using console::ProgramEnd;
 
 // The complete example: TEST CONTEST, kind 1, code 5, SECT, NAME, QTH and the
 // bands 20, 15, 10; the end-of-file byte at 53, zero filler to 128.
@@ -157,21 +157,11 @@ TEST_F(ContestFile, ReadFailures) {
     console::PosixDisk disk2(d.path());
     console::Files f(disk2);
     if (c.bytes) d.write("HAMDES.DAT", c.bytes);
-    try {
-      contest::read_whole(f);
-      ADD_FAILURE() << "no failure";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
-      EXPECT_EQ(end.error, c.error);
-    }
+    EXPECT_EQ(console::testing::error_of([&] { contest::read_whole(f); }), c.error);
   }
   // Read identity of a missing file fails the same way.
-  try {
-    contest::read_identity(files);
-    ADD_FAILURE() << "no failure";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.error, Error::kFileNotFound);
-  }
+  EXPECT_EQ(console::testing::error_of([&] { contest::read_identity(files); }),
+            Error::kFileNotFound);
 }
 
 TEST(ContestSettings, ExchangeKindsAndBandLogFileNames) {

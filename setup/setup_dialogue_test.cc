@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 #include "contest/contest_file.h"
 
 namespace {
 
 using console::Key;
-using console::KeysExhausted;
-using console::ProgramEnd;
+using console::testing::KeysExhausted;
 
 // A text file as the file layer leaves it: lines with CR LF, the end-of-file
 // byte, zero filler up to the block of 128 (files of one block only).
@@ -445,13 +445,7 @@ TEST_F(SetupRun, BreakAtExchangeCodeLeavesAFileThatEndsEarly) {
   answer({"TEST CONTEST", "1"});
   tc.keys.press(Key::of(Key::Code::kBreak));
   EXPECT_EQ(run(), 1);
-  try {
-    read_back();
-    ADD_FAILURE() << "read_whole did not fail";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
-    EXPECT_EQ(end.error, console::Error::kInputPastEnd);
-  }
+  EXPECT_EQ(console::testing::error_of([&] { read_back(); }), console::Error::kInputPastEnd);
 }
 
 // A band that cannot name a band log file ends the program when its file is

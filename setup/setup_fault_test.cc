@@ -15,8 +15,9 @@
 
 namespace {
 
+using console::testing::DiskCalls;
 using console::testing::DiskFault;
-using console::testing::kDiskFaults;
+using console::testing::InjectedFault;
 using console::testing::TestConsole;
 
 const std::vector<std::string> kBands = {"20", "40", "80"};
@@ -34,7 +35,7 @@ void answer(TestConsole& t) {
 std::string content(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
 
 struct Whole {
-  int writes = 0, syncs = 0;
+  DiskCalls calls;
   std::string contest_file;
 };
 
@@ -42,11 +43,7 @@ Whole whole_run() {
   TestConsole t;
   answer(t);
   setup::run_setup(t.console);
-  Whole w;
-  w.writes = t.disk.writes();
-  for (const auto& call : t.disk.calls()) w.syncs += call.rfind("sync ", 0) == 0;
-  w.contest_file = t.dir.read("HAMDES.DAT");
-  return w;
+  return {console::testing::disk_calls(t.disk), t.dir.read("HAMDES.DAT")};
 }
 
 void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole) {
@@ -64,35 +61,26 @@ void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole
   }
 }
 
+void expect_sound_end_of(const InjectedFault& f, const Whole& whole) {
+  TestConsole t;
+  answer(t);
+  f.inject(t.disk);
+  expect_sound_end(t, f.fault, whole);
+}
+
 TEST(SetupFaultSweep, EachFailureAtEachWrite) {
   const Whole whole = whole_run();
-  ASSERT_GE(whole.writes, 1 + static_cast<int>(kBands.size()));
-  for (int nth = 1; nth <= whole.writes; ++nth) {
-    for (const DiskFault& fault : kDiskFaults) {
-      for (const bool sticky : {false, true}) {
-        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(nth) +
-                     (sticky ? " and every write after it" : ""));
-        TestConsole t;
-        answer(t);
-        t.disk.fail_write(nth, fault.error, sticky);
-        expect_sound_end(t, fault, whole);
-      }
-    }
-  }
+  ASSERT_GE(whole.calls.writes, 1 + static_cast<int>(kBands.size()));
+  console::testing::sweep_disk_faults({.writes = whole.calls.writes}, [&](const InjectedFault& f) {
+    expect_sound_end_of(f, whole);
+  });
 }
 
 TEST(SetupFaultSweep, EachFailureAtEachSync) {
   const Whole whole = whole_run();
-  ASSERT_GE(whole.syncs, static_cast<int>(kBands.size()));
-  for (int nth = 1; nth <= whole.syncs; ++nth) {
-    for (const DiskFault& fault : kDiskFaults) {
-      SCOPED_TRACE(std::string(fault.name) + " at sync " + std::to_string(nth));
-      TestConsole t;
-      answer(t);
-      t.disk.fail_sync(nth, fault.error);
-      expect_sound_end(t, fault, whole);
-    }
-  }
+  ASSERT_GE(whole.calls.syncs, static_cast<int>(kBands.size()));
+  console::testing::sweep_disk_faults(
+      {.syncs = whole.calls.syncs}, [&](const InjectedFault& f) { expect_sound_end_of(f, whole); });
 }
 
 // Setup run again over a contest: at every failure, each file of the old
@@ -124,29 +112,14 @@ TEST(SetupFaultSweep, OldContestKeptAtEachFailure) {
   answer(clean);
   ASSERT_EQ(setup::run_setup(clean.console), 0);
   ASSERT_EQ(clean.dir.read("HM20.BAK"), kOldLog);
-  int syncs = 0;
-  for (const auto& call : clean.disk.calls()) syncs += call.rfind("sync ", 0) == 0;
-  for (const DiskFault& fault : kDiskFaults) {
-    for (int nth = 1; nth <= clean.disk.writes(); ++nth) {
-      for (const bool sticky : {false, true}) {
-        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(nth) +
-                     (sticky ? " and every write after it" : ""));
-        TestConsole t;
-        set_up_old_contest(t);
-        answer(t);
-        t.disk.fail_write(nth, fault.error, sticky);
-        expect_old_contest_kept(t, fault);
-      }
-    }
-    for (int nth = 1; nth <= syncs; ++nth) {
-      SCOPED_TRACE(std::string(fault.name) + " at sync " + std::to_string(nth));
-      TestConsole t;
-      set_up_old_contest(t);
-      answer(t);
-      t.disk.fail_sync(nth, fault.error);
-      expect_old_contest_kept(t, fault);
-    }
-  }
+  console::testing::sweep_disk_faults(console::testing::disk_calls(clean.disk),
+                                      [](const InjectedFault& f) {
+                                        TestConsole t;
+                                        set_up_old_contest(t);
+                                        answer(t);
+                                        f.inject(t.disk);
+                                        expect_old_contest_kept(t, f.fault);
+                                      });
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ const std::vector<Rec> kEntries = {{.prefix = "K2", .suffix = "AB"},
 // The entries the band log file loads as, by the logger's own start-up on
 // the directory of `f`.
 std::vector<std::string> loaded(BandFixture& f) {
-  console::ScriptedKeys keys;
+  console::testing::ScriptedKeys keys;
   keys.type("20\r");
-  console::NoDisplay display;
+  console::testing::RecordingDisplay display;
   console::testing::CapturePrinterPort printer;
   console::Console con{keys, display, f.tc.clock, f.tc.posix, printer};
   Logger lg(con);
