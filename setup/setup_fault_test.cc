@@ -11,6 +11,7 @@
 
 #include "console/testing/fakes.h"
 #include "console/testing/fault_sweep.h"
+#include "contest/testing/file_bytes.h"
 #include "setup/setup_dialogue.h"
 
 namespace {
@@ -21,8 +22,7 @@ using console::testing::InjectedFault;
 using console::testing::TestConsole;
 
 const std::vector<std::string> kBands = {"20", "40", "80"};
-// An empty band log file: code 25 and 127 zero bytes.
-const std::string kEmptyBandLog = std::string(1, '\x19') + std::string(127, '\0');
+using contest::testing::kEmptyBandLog;
 
 void answer(TestConsole& t) {
   for (const char* a : {"TEST CONTEST", "1", "5", "SECT", "NAME", "QTH"})
@@ -32,7 +32,9 @@ void answer(TestConsole& t) {
 }
 
 // The content of a text file: up to its end-of-file byte.
-std::string content(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+std::string content(const std::string& bytes) {
+  return bytes.substr(0, bytes.find(contest::testing::kEndOfFile));
+}
 
 struct Whole {
   DiskCalls calls;
@@ -87,9 +89,12 @@ TEST(SetupFaultSweep, EachFailureAtEachSync) {
 // contest is still there whole, as itself or as its .BAK copy, and no
 // unfinished copy is left behind.
 const std::string kOldContest =
-    "OLD CONTEST\r\n 1 \r\n 1 \r\nSECT\r\n\r\n\r\n20\r\n\x1a" + std::string(128 - 41, '\0');
-const std::string kOldLog = " K2  AB     NNJ 599PH01-15-8514:02      N2OPR        \r\n\x19" +
-                            std::string(54, ' ') + std::string(18, '\0');
+    contest::testing::ContestFile{
+        .description = "OLD CONTEST", .aux_heading1 = "", .aux_heading2 = ""}
+        .bytes();
+const std::string kOldLog = contest::testing::band_log(
+    {contest::testing::Record{.prefix = "K2", .suffix = "AB", .op = "N2OPR"}.bytes(),
+     contest::testing::kBlankMarkerRecord});
 
 void set_up_old_contest(TestConsole& t) {
   t.dir.write("HAMDES.DAT", kOldContest);
