@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -64,23 +66,19 @@ TEST(LocationText, RaisedEndsCarryThePlaceTheyWereRaisedAt) {
   std::set<std::string> seen;
   for (int i = 0; i < 2; ++i) {
     const auto where = SourceLocation::current();
-    try {
-      raise_error(Error::kOverflow);
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
-      EXPECT_EQ(end.error, Error::kOverflow);
-      // Raised on the line after `where`: same file half, next line.
-      EXPECT_EQ(end.location.substr(0, 5), location_text(where).substr(0, 5));
-      EXPECT_NE(end.location, location_text(where));
-      seen.insert(end.location);
-    }
+    const std::optional<ProgramEnd> end = testing::end_of([] { raise_error(Error::kOverflow); });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->kind, ProgramEnd::Kind::kError);
+    EXPECT_EQ(end->error, Error::kOverflow);
+    // Raised on the line after `where`: same file half, next line.
+    EXPECT_EQ(end->location.substr(0, 5), location_text(where).substr(0, 5));
+    EXPECT_NE(end->location, location_text(where));
+    seen.insert(end->location);
   }
-  try {
-    raise_stop();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::kStop);
-    seen.insert(end.location);
-  }
+  const std::optional<ProgramEnd> stop = testing::end_of([] { raise_stop(); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->kind, ProgramEnd::Kind::kStop);
+  seen.insert(stop->location);
   EXPECT_EQ(seen.size(), 2u);  // the loop's place once, the stop's place once
 }
 
