@@ -87,7 +87,7 @@ endif
 run: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target logger
 	@scripts/sample-contest.sh
-	@cd contest && TZ=UTC $(abspath $(BUILD))/bin/logger
+	@cd sample-contest && TZ=UTC $(abspath $(BUILD))/bin/logger
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

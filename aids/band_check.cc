@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "export/band_plan.h"
+#include "console/ascii.h"
+#include "contest/band_plan.h"
 
 namespace aids {
 namespace {
@@ -13,10 +14,9 @@ std::string plan_band_of(std::string_view band) {
   std::string name;
   for (const char c : band) {
     if (c == ' ') continue;
-    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    name.push_back(console::ascii_upper(c));
   }
-  if (std::optional<contest_export::BandInfo> metres = contest_export::known_band(name))
-    return metres->adif_band;
+  if (std::optional<contest::BandInfo> metres = contest::known_band(name)) return metres->adif_band;
 
   // A number with at most one decimal point and three decimals: MHz or kHz.
   long whole = 0, thousandths = 0;
@@ -37,9 +37,9 @@ std::string plan_band_of(std::string_view band) {
   }
   if (name.empty() || name == ".") return "";
   for (int d = decimals < 0 ? 0 : decimals; d < 3; ++d) thousandths *= 10;
-  const std::string as_mhz = contest_export::band_at_khz(whole * 1000 + thousandths).adif_band;
+  const std::string as_mhz = contest::band_at_khz(whole * 1000 + thousandths).adif_band;
   if (!as_mhz.empty() || decimals >= 0) return as_mhz;
-  return contest_export::band_at_khz(whole).adif_band;
+  return contest::band_at_khz(whole).adif_band;
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ std::optional<bool> frequency_in_band(std::string_view band, std::int64_t freque
   const std::string wanted = plan_band_of(band);
   if (wanted.empty() || frequency_hz <= 0) return std::nullopt;
   const long khz = static_cast<long>(frequency_hz / 1000);
-  return contest_export::band_at_khz(khz).adif_band == wanted;
+  return contest::band_at_khz(khz).adif_band == wanted;
 }
 
 }  // namespace aids

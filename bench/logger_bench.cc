@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "logger/contacts/call_index.h"
 #include "logger/logger.h"
 #include "logger/store/band_log.h"
 
 namespace {
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using contest::testing::pad;
+using contest::testing::Record;
 
 // Call i of 2000 distinct calls over 16 prefixes, with an exchange among 80
 // sections.
@@ -26,21 +25,21 @@ std::string prefix_of(int i) {
   return pad(prefixes[(i * 7) % 16], 4);
 }
 std::string suffix_of(int i) {
-  return pad({char('A' + i / 26 % 26), char('A' + i % 26), char('A' + i / 676)}, 7);
+  return pad(std::string{char('A' + i / 26 % 26), char('A' + i % 26), char('A' + i / 676)}, 7);
 }
 std::string exchange_of(int i) {
-  return pad({char('A' + i % 80 / 26), char('A' + i % 26), 'X'}, 4);
+  return pad(std::string{char('A' + i % 80 / 26), char('A' + i % 26), 'X'}, 4);
+}
+
+Record entry(int i) {
+  return {.prefix = prefix_of(i), .suffix = suffix_of(i), .exchange = exchange_of(i), .op = "K2XX"};
 }
 
 std::string full_band_log_file() {
-  std::string bytes;
-  for (int i = 0; i < logger::kMaxEntries; ++i) {
-    bytes += " " + prefix_of(i) + suffix_of(i) + exchange_of(i) + "599PH01-15-8514:02" +
-             std::string(6, ' ') + pad("K2XX", 13) + "\r\n";
-  }
-  bytes += std::string(1, '\x19') + std::string(54, ' ');
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
+  std::vector<std::string> records;
+  for (int i = 0; i < contest::kMaxEntries; ++i) records.push_back(entry(i).bytes());
+  records.push_back(contest::testing::kBlankMarkerRecord);
+  return contest::testing::band_log(records);
 }
 
 void BM_LoadFullBand(benchmark::State& state) {
@@ -52,12 +51,11 @@ void BM_LoadFullBand(benchmark::State& state) {
     lg.log.set_last(0);
     lg.index.clear();
     lg.worked.reset();
-    tc.console.files.open("R", logger::kBandLogFileNumber, "HM20.DAT", logger::kRecordLength);
-    logger::define_band_log_fields(tc.console.files);
+    contest::open_band_log(tc.console.files, logger::kBandLogFileNumber, "HM20.DAT");
     logger::load_band_log(lg);
     tc.console.files.close(logger::kBandLogFileNumber);
   }
-  if (lg.log.last() != logger::kMaxEntries) state.SkipWithError("band not loaded whole");
+  if (lg.log.last() != contest::kMaxEntries) state.SkipWithError("band not loaded whole");
   benchmark::DoNotOptimize(lg.index.count());
 }
 BENCHMARK(BM_LoadFullBand)->Unit(benchmark::kMicrosecond);
@@ -67,10 +65,9 @@ void BM_SearchFullIndex(benchmark::State& state) {
   const bool suffix_first = state.range(0) == 0;
   logger::InMemoryLog log;
   logger::CallIndex index;
-  for (int i = 0; i < logger::kMaxEntries; ++i) {
+  for (int i = 0; i < contest::kMaxEntries; ++i) {
     const int n = i + 1;
-    log.set_line(
-        n, "  " + prefix_of(i) + suffix_of(i) + " " + exchange_of(i) + " 599 PH 01-15-85 14:02");
+    log.set_line(n, contest::LogLine(entry(i).log_line()));
     log.set_last(n);
     index.insert(n, prefix_of(i), suffix_of(i), log, suffix_first);
   }

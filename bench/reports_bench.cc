@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "logger/logger.h"
 #include "logger/reports/printouts.h"
 
@@ -14,12 +15,11 @@ void fill_band(logger::Logger& lg) {
   lg.settings.dupe_sheet_kind = 0;
   lg.band_file = "HM20.DAT";
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (int n = 1; n <= logger::kMaxEntries; ++n) {
+  for (int n = 1; n <= contest::kMaxEntries; ++n) {
     std::string prefix = std::string(1, letters[n % 4 + 10]) + std::to_string(n % 10) + "  ";
-    std::string suffix = {letters[n % 26], letters[(n / 26) % 26], letters[(n / 676) % 26], ' ',
-                          ' ', ' ', ' '};
-    std::string line = "  " + prefix + suffix + " NNJ  599 PH 01-15-85 14:02";
-    lg.log.set_line(n, line);
+    std::string suffix = {
+        letters[n % 26], letters[(n / 26) % 26], letters[(n / 676) % 26], ' ', ' ', ' ', ' '};
+    lg.log.set_line(n, contest::LogLine(contest::testing::Record{prefix, suffix}.log_line()));
     lg.log.set_last(n);
     lg.index.insert(n, prefix, suffix.substr(0, 3), lg.log, lg.suffix_first());
     lg.worked.add("NNJ ", n);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ascii.h"
 #include "console/console.h"
 #include "console/disk.h"
 #include "console/end_signal.h"
@@ -16,7 +17,7 @@
 #include "console/file_copy.h"
 #include "console/files.h"
 #include "console/keyboard.h"
-#include "logger/store/band_log.h"
+#include "contest/band_log.h"
 
 namespace cleanup {
 
@@ -27,8 +28,7 @@ using console::raise_error;
 
 constexpr int kFileNumber = 1;
 constexpr int kMaxLines = 2000;
-constexpr int kOperatorWidth = 13;  // field 10 before its carriage return and line feed
-constexpr off_t kBlock = 128;       // record files are written in whole blocks
+constexpr off_t kBlock = 128;  // record files are written in whole blocks
 constexpr unsigned kWriteBits = 0222;
 
 std::string trim_blanks(std::string s) {
@@ -36,19 +36,6 @@ std::string trim_blanks(std::string s) {
   if (first == std::string::npos) return {};
   const auto last = s.find_last_not_of(' ');
   return s.substr(first, last - first + 1);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-// Characters `from` to `to` (counted from 1) of a line; fewer, or none, when
-// the line is shorter.
-std::string chars(const std::string& line, std::size_t from, std::size_t to) {
-  if (line.size() < from) return {};
-  return line.substr(from - 1, to - from + 1);
 }
 
 // The source must be a file that can be rewritten: a FIFO or a device
@@ -79,7 +66,7 @@ std::vector<std::string> read_source_lines(console::Files& files, const std::str
     while (static_cast<int>(lines.size()) < kMaxLines) {
       if (files.end_test(kFileNumber)) break;
       std::string line = files.line_read(kFileNumber, console::LineEnds::kCarriageReturnOrLineFeed);
-      if (!line.empty() && static_cast<uint8_t>(line[0]) == logger::kEndOfLogMarker) break;
+      if (!line.empty() && line[0] == contest::kEndOfLogMarker) break;
       lines.push_back(std::move(line));
     }
   } catch (const std::bad_alloc&) {
@@ -95,43 +82,21 @@ std::string temporary_name_for(const std::string& source_dos_name) {
   return source_dos_name == "CLEANUP$.TMP" ? "CLEANUP$.TM1" : "CLEANUP$.TMP";
 }
 
-// A temporary file left behind by an earlier run: removed, in any case of
-// its name, so it cannot be taken for the copy of this run.
+// A temporary file left behind by an earlier run: removed, in every case
+// of its name, so it cannot be taken for the copy of this run.
 void remove_stale(console::Disk& disk, const std::string& temp) {
-  for (const auto& entry : disk.list())
-    if (upper(entry) == temp) disk.remove(entry);
+  while (console::remove_dos_file(disk, temp) == 0) {
+  }
 }
 
 // Records 1 to n from the source lines, by character position, and the
 // end-of-log marker as record n + 1, as the bytes they make one after the
-// other: laid out by the record fields of the file opened as a record file.
-std::string band_log_records(console::Files& files, const std::string& name,
-                             const std::vector<std::string>& lines) {
-  files.open("R", kFileNumber, name, logger::kRecordLength);
-  files.define_fields(kFileNumber, {logger::kFieldWidths.begin(), logger::kFieldWidths.end()});
+// other.
+std::string band_log_records(const std::vector<std::string>& lines) {
   std::string records;
-  records.reserve((lines.size() + 1) * logger::kRecordLength);
-  for (const auto& line : lines) {
-    std::string operator_field = chars(line, 41, 53);
-    operator_field.resize(kOperatorWidth, ' ');
-    files.assign_field(kFileNumber, logger::kStatusField, " ");
-    files.assign_field(kFileNumber, logger::kPrefixField, chars(line, 2, 5));
-    files.assign_field(kFileNumber, logger::kSuffixField, chars(line, 6, 12));
-    files.assign_field(kFileNumber, logger::kExchangeField, chars(line, 13, 16));
-    files.assign_field(kFileNumber, logger::kRstField, chars(line, 17, 19));
-    files.assign_field(kFileNumber, logger::kModeField, chars(line, 20, 21));
-    files.assign_field(kFileNumber, logger::kDateField, chars(line, 22, 29));
-    files.assign_field(kFileNumber, logger::kTimeField, chars(line, 30, 34));
-    files.assign_field(kFileNumber, logger::kNinthField, chars(line, 35, 40));
-    files.assign_field(kFileNumber, logger::kOperatorField, operator_field + "\r\n");
-    records += files.record_buffer(kFileNumber);
-  }
-  files.assign_field(kFileNumber, logger::kStatusField,
-                     std::string(1, static_cast<char>(logger::kEndOfLogMarker)));
-  for (int field = logger::kPrefixField; field <= logger::kOperatorField; ++field)
-    files.assign_field(kFileNumber, field, " ");
-  records += files.record_buffer(kFileNumber);
-  files.close(kFileNumber);
+  records.reserve((lines.size() + 1) * contest::kRecordLength);
+  for (const auto& line : lines) records += contest::BandLogRecord::from_text_line(line).bytes();
+  records += contest::BandLogRecord::blank_end_of_log_marker().bytes();
   return records;
 }
 
@@ -165,7 +130,7 @@ bool put_back(console::Disk& disk, int fd, const std::string& original, off_t ol
 // file is either as it was or wholly converted; only when the disk takes
 // no write at all any more can it stay part-written, and the copy then
 // stays too.
-void rewrite_as_band_log(console::Files& files, console::Disk& disk, const std::string& typed,
+void rewrite_as_band_log(console::Disk& disk, const std::string& typed,
                          const std::vector<std::string>& lines) {
   const std::string dos = *console::dos_file_name(typed);
   std::string entry;
@@ -179,15 +144,15 @@ void rewrite_as_band_log(console::Files& files, console::Disk& disk, const std::
 
   const off_t old_size = disk.size(fd);
   if (old_size < 0) console::raise_disk_failure(old_size);
-  const off_t records_end = static_cast<off_t>(lines.size() + 1) * logger::kRecordLength;
+  const off_t records_end = static_cast<off_t>(lines.size() + 1) * contest::kRecordLength;
   const off_t changed = (records_end + kBlock - 1) / kBlock * kBlock;
   const std::string original = read_start(disk, fd, std::min(old_size, changed));
   std::string image = original;
   image.resize(static_cast<std::size_t>(changed), '\0');
-  const std::string records = band_log_records(files, typed, lines);
+  const std::string records = band_log_records(lines);
   image.replace(0, records.size(), records);
 
-  const std::string temp = temporary_name_for(upper(entry));
+  const std::string temp = temporary_name_for(console::ascii_upper(entry));
   remove_stale(disk, temp);
   console::keep_copy(disk, fd, temp, static_cast<off_t>(original.size()));
   // The last moment an end signal stops the program with nothing changed.
@@ -213,7 +178,7 @@ void clean_up_log(console::Console& con) {
       trim_blanks(console::input_text(con.keyboard, con.screen, "ENTER SOURCE FILE NAME: "));
   check_source(con.disk, name);
   const std::vector<std::string> lines = read_source_lines(con.files, name);
-  rewrite_as_band_log(con.files, con.disk, name, lines);
+  rewrite_as_band_log(con.disk, name, lines);
   con.print().text("FILE " + name + " HAS BEEN CLEANED, IT IS NOW A STANDARD HAM FILE.").end();
 }
 

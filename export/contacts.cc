@@ -4,8 +4,8 @@
 #include <iterator>
 #include <tuple>
 
-#include "logger/contacts/call_index.h"
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
+#include "contest/log_line.h"
 
 namespace contest_export {
 namespace {
@@ -237,7 +237,7 @@ std::string entry_fault(const LoggedEntry& e, int16_t code, const ContactRules& 
       return std::string(name) + " " + quoted(*value) + " holds a byte that is not printable ASCII";
   if (any_unprintable(operator_as_typed(e.op)))
     return "operator call sign " + quoted(e.op) + " holds a byte that is not printable ASCII";
-  if (trimmed(logger::call_display_form(e.prefix, e.suffix)).empty()) return "no call sign";
+  if (trimmed(contest::call_display_form(e.prefix, e.suffix)).empty()) return "no call sign";
   if (!rules.whole_exchange) return "";
 
   const std::string rst = trimmed(e.rst), exchange = trimmed(e.exchange);
@@ -268,7 +268,7 @@ Contacts make_contacts(const ContestLog& log, const ContactRules& rules) {
     Contact c;
     c.entry = &e;
     c.utc = add_minutes(*read_log_date_time(e.date, e.time), -rules.utc_offset_minutes);
-    for (const char ch : logger::call_display_form(e.prefix, e.suffix))
+    for (const char ch : contest::call_display_form(e.prefix, e.suffix))
       if (ch != ' ' && ch != '\0') c.call.push_back(ch);
     c.cw = e.mode == "CW";
     c.op = operator_as_typed(e.op);

@@ -6,7 +6,7 @@
 #include "console/disk.h"
 #include "console/errors.h"
 #include "console/files.h"
-#include "logger/store/band_log.h"
+#include "contest/band_log.h"
 
 namespace contest_export {
 namespace {
@@ -30,30 +30,25 @@ void read_band(console::Files& files, const std::string& band, int band_index,
   }
   try {
     files.close(kFile);
-    files.open("R", kFile, name, logger::kRecordLength);
-    logger::define_band_log_fields(files, kFile);
+    contest::open_band_log(files, kFile, name);
     // The logger's load rule: the first record whose status byte is the
     // marker ends the log; without one, the end of the file does.
-    logger::read_band_log_entries(
-        files,
-        [&](int r) {
-          LoggedEntry e;
-          e.band_index = band_index;
-          e.band = band;
-          e.file = name;
-          e.number = r;
-          e.prefix = files.field(kFile, logger::kPrefixField);
-          e.suffix = files.field(kFile, logger::kSuffixField);
-          e.exchange = files.field(kFile, logger::kExchangeField);
-          e.rst = files.field(kFile, logger::kRstField);
-          e.mode = files.field(kFile, logger::kModeField);
-          e.date = files.field(kFile, logger::kDateField);
-          e.time = files.field(kFile, logger::kTimeField);
-          // The operator call sign is the first 13 bytes; the line end follows.
-          e.op = files.field(kFile, logger::kOperatorField).substr(0, 13);
-          out.push_back(std::move(e));
-        },
-        kFile);
+    contest::read_entries(files, kFile, [&](int r, const contest::BandLogRecord& record) {
+      LoggedEntry e;
+      e.band_index = band_index;
+      e.band = band;
+      e.file = name;
+      e.number = r;
+      e.prefix = record.prefix;
+      e.suffix = record.suffix;
+      e.exchange = record.exchange;
+      e.rst = record.rst;
+      e.mode = record.mode;
+      e.date = record.date;
+      e.time = record.time;
+      e.op = record.operator_call();
+      out.push_back(std::move(e));
+    });
     files.close(kFile);
   } catch (const console::ProgramEnd& end) {
     throw ExportError(what + " cannot be read: " + failure_text(end));

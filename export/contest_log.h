@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 namespace console {
 class Disk;

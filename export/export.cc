@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/ascii.h"
+
 namespace contest_export {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
 
 std::string digits(int value, int width) {
   char text[16];
@@ -45,19 +40,21 @@ std::string sent_rst(const Options& options, const Contact& c) {
 
 // The bands of the band list that have contacts: known by name, or given
 // with --band-freq (which also overrides a known name).
-std::vector<BandInfo> resolve_bands(const Options& options, const ContestLog& log,
-                                    const std::vector<Contact>& contacts) {
-  std::vector<BandInfo> bands(log.settings.bands.size());
+std::vector<contest::BandInfo> resolve_bands(const Options& options, const ContestLog& log,
+                                             const std::vector<Contact>& contacts) {
+  std::vector<contest::BandInfo> bands(log.settings.bands.size());
   std::vector<bool> done(bands.size(), false);
   for (const Contact& c : contacts) {
     const auto i = static_cast<std::size_t>(c.entry->band_index);
     if (done[i]) continue;
     const std::string& band = log.settings.bands[i];
-    const auto given = std::find_if(options.band_freqs.rbegin(), options.band_freqs.rend(),
-                                    [&](const auto& bf) { return upper(bf.first) == upper(band); });
+    const auto given =
+        std::find_if(options.band_freqs.rbegin(), options.band_freqs.rend(), [&](const auto& bf) {
+          return console::ascii_upper(bf.first) == console::ascii_upper(band);
+        });
     if (given != options.band_freqs.rend()) {
-      bands[i] = band_at_khz(given->second);
-    } else if (const std::optional<BandInfo> known = known_band(band)) {
+      bands[i] = contest::band_at_khz(given->second);
+    } else if (const std::optional<contest::BandInfo> known = contest::known_band(band)) {
       bands[i] = *known;
     } else {
       throw ExportError("band " + band + " (" + c.entry->file +
@@ -83,7 +80,7 @@ void append_adif_field(std::string& out, std::string_view name, std::string_view
 
 std::string write_cabrillo(const Options& options, const ContestLog& log,
                            const std::vector<Contact>& contacts,
-                           const std::vector<BandInfo>& bands) {
+                           const std::vector<contest::BandInfo>& bands) {
   const bool field_day_like = !has_signal_report(log.settings.exchange_code);
   std::vector<std::string> category_bands;
   bool cw = false, phone = false;
@@ -128,7 +125,7 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
   for (const std::string& line : options.soapbox) tag("SOAPBOX", line);
 
   for (const Contact& c : contacts) {
-    const BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
+    const contest::BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
     // Every part stands on every line: the contacts that lack one were
     // left out as bad entries.
     const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
@@ -142,8 +139,8 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
 }
 
 std::string write_adif(const Options& options, const ContestLog& log,
-                       const std::vector<Contact>& contacts, const std::vector<BandInfo>& bands,
-                       const Timestamp& now) {
+                       const std::vector<Contact>& contacts,
+                       const std::vector<contest::BandInfo>& bands, const Timestamp& now) {
   const bool reports = has_signal_report(log.settings.exchange_code);
   std::string out = std::string("Contest log exported by ") + kProgramId + " " + kProgramVersion;
   out += kLineEnd;
@@ -161,7 +158,7 @@ std::string write_adif(const Options& options, const ContestLog& log,
   out += kLineEnd;
 
   for (const Contact& c : contacts) {
-    const BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
+    const contest::BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
     const auto field = [&](std::string_view name, std::string_view data) {
       append_adif_field(out, name, data);
       out += ' ';
@@ -170,7 +167,7 @@ std::string write_adif(const Options& options, const ContestLog& log,
     field("QSO_DATE", date_text(c.utc, ""));
     field("TIME_ON", time_text(c.utc));
     if (!band.adif_band.empty()) field("BAND", band.adif_band);
-    field("FREQ", mhz_text(band.khz));
+    field("FREQ", contest::mhz_text(band.khz));
     field("MODE", c.cw ? "CW" : "SSB");
     if (reports) {
       if (!c.received.rst.empty()) field("RST_RCVD", c.received.rst);
@@ -196,7 +193,7 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
   rules.whole_exchange = options.format == Format::kCabrillo;
   rules.zones = options.zones;
   Contacts contacts = make_contacts(log, rules);
-  const std::vector<BandInfo> bands = resolve_bands(options, log, contacts.contacts);
+  const std::vector<contest::BandInfo> bands = resolve_bands(options, log, contacts.contacts);
   ExportResult result;
   result.text = options.format == Format::kCabrillo
                     ? write_cabrillo(options, log, contacts.contacts, bands)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/version.h"
-#include "export/band_plan.h"
+#include "contest/band_plan.h"
 #include "export/contacts.h"
 #include "export/contest_log.h"
 
@@ -57,10 +57,10 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
 // band of each place of the band list that has contacts.
 std::string write_cabrillo(const Options& options, const ContestLog& log,
                            const std::vector<Contact>& contacts,
-                           const std::vector<BandInfo>& bands);
+                           const std::vector<contest::BandInfo>& bands);
 std::string write_adif(const Options& options, const ContestLog& log,
-                       const std::vector<Contact>& contacts, const std::vector<BandInfo>& bands,
-                       const Timestamp& now);
+                       const std::vector<Contact>& contacts,
+                       const std::vector<contest::BandInfo>& bands, const Timestamp& now);
 
 // Appends one ADIF field: <NAME:length>data, the length counted from the
 // bytes of `data` as written.

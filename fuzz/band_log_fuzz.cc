@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "contest/testing/file_bytes.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
-uint8_t byte_at(const uint8_t* data, std::size_t size, std::size_t at) {
-  return at < size ? data[at] : 0;
-}
-
 // The call key of a log line as bytes, in the order the dupe-sheet kind
 // sorts by.
-std::string key_of(const std::string& line, bool suffix_first) {
-  const std::string prefix = line.substr(2, 4), head = line.substr(6, 3);
+std::string key_of(const contest::LogLine& line, bool suffix_first) {
+  const std::string prefix(line.prefix()), head(line.key_suffix());
   return suffix_first ? head + prefix : prefix + head;
 }
 
@@ -39,34 +36,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto& dir = fuzz::contest_dir();
   dir.write("HAMDES.DAT", fuzz::contest_file(1 + 2 + 4 + 8 + 16 + 32, suffix_first));
   dir.write("HM20.DAT", fuzz::bytes_of(data, size));
-  fuzz::FuzzConsole f(dir);
+  console::testing::TestConsole f(dir);
   logger::Logger lg(f.console);
   fuzz::start_on_band_20(lg, f);
   FUZZ_CHECK(!f.console.files.is_open(1));
 
   int expected = 0;
-  while (expected < logger::kMaxEntries && static_cast<std::size_t>(expected) * 55 < size &&
-         data[static_cast<std::size_t>(expected) * 55] != logger::kEndOfLogMarker)
+  const std::string file = fuzz::bytes_of(data, size);
+  while (expected < contest::kMaxEntries &&
+         !contest::testing::record_at(file, expected + 1).empty() &&
+         contest::testing::record_at(file, expected + 1)[0] != contest::testing::kMarker)
     ++expected;
   const int last = lg.log.last();
   FUZZ_CHECK(last == expected);
-  FUZZ_CHECK(last <= logger::kMaxEntries);
+  FUZZ_CHECK(last <= contest::kMaxEntries);
 
   for (int n = 1; n <= last; ++n) {
-    const std::string& line = lg.log.line(n);
+    const std::string& line = lg.log.line(n).text();
     FUZZ_CHECK(line.size() == 40);
-    // Columns of the log line from the record bytes: blanks, prefix and
-    // suffix, then exchange, RST, mode, date and time, one blank apart.
-    const std::size_t at = static_cast<std::size_t>(n - 1) * 55;
-    auto field = [&](std::size_t from, std::size_t width) {
-      std::string s;
-      for (std::size_t i = 0; i < width; ++i)
-        s += static_cast<char>(byte_at(data, size, at + from + i));
-      return s;
-    };
-    const std::string built = "  " + field(1, 11) + " " + field(12, 4) + " " + field(16, 3) + " " +
-                              field(19, 2) + " " + field(21, 8) + " " + field(29, 5);
-    FUZZ_CHECK(line == built);
+    // The log line from the record's bytes, the part of it past the end of
+    // the file as zero bytes.
+    FUZZ_CHECK(line == contest::testing::log_line_of_bytes(contest::testing::record_at(file, n)));
   }
 
   FUZZ_CHECK(lg.index.count() == last);
@@ -82,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   for (int n = 1; n <= last; ++n) {
-    const std::string& line = lg.log.line(n);
-    const auto found = lg.index.search(line.substr(2, 4), line.substr(6, 7), lg.log, suffix_first);
+    const contest::LogLine& line = lg.log.line(n);
+    const auto found = lg.index.search(line.prefix(), line.suffix(), lg.log, suffix_first);
     FUZZ_CHECK(found.match != 0);
   }
   return 0;

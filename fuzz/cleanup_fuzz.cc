@@ -9,13 +9,14 @@
 
 #include "cleanup/log_cleanup.h"
 #include "console/errors.h"
+#include "contest/testing/file_bytes.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto& dir = fuzz::contest_dir();
   dir.write("SOURCE.TXT", fuzz::bytes_of(data, size));
   {
-    fuzz::FuzzConsole f(dir);
+    console::testing::TestConsole f(dir);
     f.keys.type("source.txt\r");
     try {
       cleanup::clean_up_log(f.console);
@@ -28,23 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string out = dir.read("SOURCE.TXT");
   int records = 0;
   for (;; ++records) {
-    const std::size_t at = static_cast<std::size_t>(records) * 55;
-    FUZZ_CHECK(at + 55 <= out.size());
-    if (static_cast<uint8_t>(out[at]) == 25) {
-      FUZZ_CHECK(out.substr(at + 1, 54) == std::string(54, ' '));
+    const std::string record = contest::testing::record_at(out, records + 1);
+    FUZZ_CHECK(record.size() == contest::testing::kRecordBytes);
+    if (record[0] == contest::testing::kMarker) {
+      FUZZ_CHECK(record == contest::testing::kBlankMarkerRecord);
       break;
     }
-    FUZZ_CHECK(out[at] == ' ');
-    FUZZ_CHECK(out.substr(at + 53, 2) == "\r\n");
+    FUZZ_CHECK(record[0] == ' ');
+    FUZZ_CHECK(record.ends_with("\r\n"));
   }
   FUZZ_CHECK(records <= 2000);
 
   dir.write("HAMDES.DAT", fuzz::contest_file(1, true));
   dir.write("HM20.DAT", out);
-  fuzz::FuzzConsole f(dir);
+  console::testing::TestConsole f(dir);
   logger::Logger lg(f.console);
   fuzz::start_on_band_20(lg, f);
   FUZZ_CHECK(lg.log.last() == records);
-  for (int n = 1; n <= records; ++n) FUZZ_CHECK(lg.log.line(n).size() == 40);
+  for (int n = 1; n <= records; ++n) FUZZ_CHECK(lg.log.line(n).text().size() == 40);
   return 0;
 }

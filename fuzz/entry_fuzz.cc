@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/errors.h"
+#include "contest/testing/file_bytes.h"
 #include "fuzz/fuzz_support.h"
 #include "logger/contacts/call_check.h"
 #include "logger/entry/entry_line.h"
@@ -17,14 +18,11 @@
 
 namespace {
 
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
+using contest::testing::pad;
 
 void add_entry(logger::Logger& lg, const std::string& prefix, const std::string& suffix) {
   const int n = lg.log.last() + 1;
-  lg.log.set_line(n, "  " + pad(prefix, 4) + pad(suffix, 7) + " NNJ  599 PH 01-15-85 14:02");
+  lg.log.set_line(n, contest::LogLine(contest::testing::Record{prefix, suffix}.log_line()));
   lg.log.set_last(n);
   lg.index.insert(n, pad(prefix, 4), pad(suffix, 7), lg.log, lg.suffix_first());
 }
@@ -48,7 +46,7 @@ void check_split(const logger::CallSplit& split) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  fuzz::FuzzConsole f(fuzz::contest_dir());
+  console::testing::TestConsole f(fuzz::contest_dir());
   logger::Logger lg(f.console);
   lg.settings.exchange_code = static_cast<int16_t>(data[0] & 63);
   lg.settings.dupe_sheet_kind = (data[0] & 64) != 0 ? 1 : 0;

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "console/console.h"
+#include "contest/contest_file.h"
 #include "logger/contacts/call_index.h"
 #include "logger/entry/entry_line.h"
 #include "logger/reports/worked_exchanges.h"
 #include "logger/store/band_lock.h"
 #include "logger/store/band_log.h"
-#include "setup/contest_file.h"
 
 namespace logger {
 

@@ -25,7 +25,7 @@ const std::string kEmptyBandLog = std::string("\x19") + std::string(127, '\0');
 // is taken from the script.
 class HookedKeys : public console::KeySource {
  public:
-  console::ScriptedKeys script;
+  console::testing::ScriptedKeys script;
   std::map<int, std::function<void()>> hooks;
   console::Key next_key() override {
     if (auto h = hooks.find(++taken_); h != hooks.end()) h->second();

@@ -1,23 +1,16 @@
 #!/usr/bin/env bash
-# Makes ./contest a ready contest directory on first use: the sample
-# HAMDES.DAT and one empty band log file (the end-of-log marker in record 1)
-# per band it lists. A contest directory that is already there is left alone,
-# so the contacts logged in it are kept.
+# Makes ./sample-contest a ready contest directory on first use: a copy of
+# samples/fieldday, the sample HAMDES.DAT and the empty band log file of
+# each band it lists. A contest directory that is already there is left
+# alone, so the contacts logged in it are kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-dir=contest
-sample=samples/fieldday/HAMDES.DAT
+dir=sample-contest
 [ -f "$dir/HAMDES.DAT" ] && exit 0
 
 mkdir -p "$dir"
-cp "$sample" "$dir/HAMDES.DAT"
-
-# The bands are the lines after the sixth, up to the end-of-file byte.
-tr -d '\0' <"$sample" | tr -d '\r' | sed -n '7,$p' | grep -av $'\x1a' |
-  while IFS= read -r band; do
-    file="$dir/HM$band.DAT"
-    [ -e "$file" ] && continue
-    { printf '\031'; head -c 127 /dev/zero; } >"$file"
-  done
+for file in samples/fieldday/*; do
+  [ -e "$dir/${file##*/}" ] || cp "$file" "$dir/"
+done
 echo "sample contest ready in $dir/"

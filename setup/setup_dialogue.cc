@@ -10,13 +10,12 @@
 #include "console/console.h"
 #include "console/disk.h"
 #include "console/file_copy.h"
-#include "setup/contest_file.h"
+#include "contest/band_log.h"
+#include "contest/contest_file.h"
 
 namespace setup {
 namespace {
 
-constexpr int kBandLogRecordLength = 55;
-constexpr char kEndOfLogMarker[] = "\x19";  // code 25 in the status byte
 constexpr char kContestFileCopy[] = "HAMDES.BAK";
 
 // The answers kept past the dialogue: the description for the summary and
@@ -172,7 +171,7 @@ class SetupDialogue {
     char status = 0;
     const ssize_t got = c_.disk.read_at(file.fd(), &status, 1, 0);
     if (got < 0) console::raise_disk_failure(got);
-    if (got == 0 || status == kEndOfLogMarker[0]) return;
+    if (got == 0 || status == contest::kEndOfLogMarker) return;
     console::keep_copy(c_.disk, file.fd(), band_log_copy_name(band, *log));
   }
 
@@ -190,11 +189,9 @@ class SetupDialogue {
   void create_band_log_file(const std::string& band) {
     constexpr int kFile = 1;
     keep_band_log_copy(band);
-    c_.files.open("R", kFile, contest::band_log_file_name(band), kBandLogRecordLength);
-    c_.files.define_fields(kFile, {1, 54});
-    c_.files.assign_field(kFile, 1, kEndOfLogMarker);
+    contest::open_band_log(c_.files, kFile, contest::band_log_file_name(band));
     try {
-      c_.files.write_record(kFile, 1);
+      contest::write_empty_log(c_.files, kFile);
     } catch (const console::ProgramEnd&) {
       remove_if_empty(contest::band_log_file_name(band));
       throw;

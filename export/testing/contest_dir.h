@@ -4,7 +4,6 @@
 // commit (and removed by its delete), on a fixed clock.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,12 +13,14 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/band_log.h"
+#include "contest/contest_file.h"
+#include "contest/testing/file_bytes.h"
 #include "export/command_line.h"
 #include "logger/contacts/call_check.h"
 #include "logger/contacts/commit.h"
 #include "logger/contacts/edit_entries.h"
 #include "logger/logger.h"
-#include "setup/contest_file.h"
 
 namespace contest_export::testing {
 
@@ -47,10 +48,8 @@ class ContestDir {
     const contest::Settings settings = contest::read_whole(files);
     for (const std::string& b : bands) {
       const std::string name = contest::band_log_file_name(b);
-      files.open("R", 1, name, logger::kRecordLength);
-      logger::define_band_log_fields(files, 1);
-      files.assign_field(1, logger::kStatusField, std::string(1, '\x19'));
-      files.write_record(1, 1);
+      contest::open_band_log(files, 1, name);
+      contest::write_empty_log(files, 1);
       files.close(1);
       auto lg = std::make_unique<logger::Logger>(tc.console);
       lg->settings = settings;
@@ -103,19 +102,15 @@ class ContestDir {
   void patch(const std::string& b, int n, std::size_t offset, const std::string& bytes) {
     const std::string name = contest::band_log_file_name(b);
     std::string file = tc.dir.read(name);
-    file.replace(static_cast<std::size_t>(n - 1) * 55 + offset, bytes.size(), bytes);
+    file.replace(static_cast<std::size_t>(n - 1) * contest::testing::kRecordBytes + offset,
+                 bytes.size(), bytes);
     tc.dir.write(name, file);
   }
 
   // Every file of the directory with its bytes.
   std::map<std::string, std::string> snapshot() const {
     std::map<std::string, std::string> files;
-    DIR* d = ::opendir(tc.dir.path().c_str());
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") files[name] = tc.dir.read(name);
-    }
-    ::closedir(d);
+    for (const std::string& name : tc.dir.names()) files[name] = tc.dir.read(name);
     return files;
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/numbers.h"
+#include "contest/log_line.h"
 #include "logger/contacts/call_index.h"
 #include "logger/logger.h"
 
@@ -69,7 +70,7 @@ void check_call_sign(Logger& lg) {
   console::Screen& screen = lg.con.screen;
   screen.set_cursor(17, 10);
   screen.set_colour(16, 7);
-  lg.con.print().text(call_display_form(lg.contact.prefix, lg.contact.suffix));
+  lg.con.print().text(contest::call_display_form(lg.contact.prefix, lg.contact.suffix));
   screen.normal_video();
 
   screen.set_cursor(18, 1);
@@ -80,12 +81,9 @@ void check_call_sign(Logger& lg) {
     return;
   }
   const int entry = lg.index.entry_at(found.match);
-  const std::string& line = lg.log.line(entry);
-  // Columns 26-40 of the log line: a blank, the date, a blank, the time.
-  const std::string when = line.size() > 25 ? line.substr(25, 15) : std::string();
   lg.con.print()
       .text("DUPE DUPE AT ")
-      .text(when)
+      .text(lg.log.line(entry).when())
       .text(" (")
       .text(console::number_text(static_cast<int16_t>(entry)))
       .text(")      ");

@@ -204,7 +204,8 @@ TEST(CallCheck, RealCallSigns) {
     }
     // Logged as the commit would log it, then typed again: a dupe.
     const int n = f.lg.log.last() + 1;
-    f.lg.log.set_line(n, testing::log_line(f.lg.contact.prefix, f.lg.contact.suffix));
+    f.lg.log.set_line(
+        n, contest::LogLine(testing::log_line(f.lg.contact.prefix, f.lg.contact.suffix)));
     f.lg.log.set_last(n);
     f.lg.index.insert(n, f.lg.contact.prefix, f.lg.contact.suffix, f.lg.log, f.lg.suffix_first());
     f.tc.console.screen.set_cursor(18, 1);

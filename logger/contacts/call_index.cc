@@ -48,9 +48,9 @@ SearchResult CallIndex::search(std::string_view prefix, std::string_view suffix,
       r.direction = 1;
       return;
     }
-    const std::string& line = log.line(entries_[p]);
-    const std::string_view stored_prefix = slice(line, 2, 4);
-    const std::string_view stored_head = slice(line, 6, 3);
+    const contest::LogLine& line = log.line(entries_[p]);
+    const std::string_view stored_prefix = line.prefix();
+    const std::string_view stored_head = line.key_suffix();
     int c;
     if (suffix_first) {
       c = compare_bytes(key_head, stored_head);
@@ -120,15 +120,6 @@ void CallIndex::remove(int n, int last) {
     }
     return;
   }
-}
-
-std::string call_display_form(std::string_view prefix, std::string_view suffix) {
-  std::size_t end = prefix.size();
-  while (end > 0 && prefix[end - 1] == ' ') --end;
-  std::string form(prefix.substr(0, end));
-  form += suffix;
-  if (form.size() < 11) form.append(11 - form.size(), ' ');
-  return form;
 }
 
 }  // namespace logger

@@ -12,9 +12,9 @@ namespace logger {
 class InMemoryLog;
 
 struct SearchResult {
-  int match = 0;       // position of a matching entry, 0 when none
-  int position = 0;    // final position ...
-  int direction = 1;   // ... and direction: where the key would be inserted
+  int match = 0;        // position of a matching entry, 0 when none
+  int position = 0;     // final position ...
+  int direction = 1;    // ... and direction: where the key would be inserted
   int comparisons = 0;  // compares made (at most 2 * floor(log2 N) + 1)
 };
 
@@ -31,16 +31,13 @@ class CallIndex {
   SearchResult search(std::string_view prefix, std::string_view suffix, const InMemoryLog& log,
                       bool suffix_first) const;
   // Runs the search and puts `entry` at the position it gives.
-  void insert(int entry, std::string_view prefix, std::string_view suffix,
-              const InMemoryLog& log, bool suffix_first);
+  void insert(int entry, std::string_view prefix, std::string_view suffix, const InMemoryLog& log,
+              bool suffix_first);
   // Removes entry n and renumbers the old last entry number `last` to n.
   void remove(int n, int last);
 
  private:
   std::vector<int16_t> entries_;  // position 0 unused
 };
-
-// The call prefix without its trailing blanks, the suffix, blank-padded to 11.
-std::string call_display_form(std::string_view prefix, std::string_view suffix);
 
 }  // namespace logger

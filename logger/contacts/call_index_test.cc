@@ -82,7 +82,7 @@ struct Band {
 
   void add(const Call& c) {
     const int n = log.last() + 1;
-    log.set_line(n, log_line_of(c));
+    log.set_line(n, contest::LogLine(log_line_of(c)));
     log.set_last(n);
     calls.push_back(c);
     index.insert(n, c.prefix, c.suffix, log, suffix_first);
@@ -186,7 +186,7 @@ TEST_P(CallIndexKinds, SearchStaysWithinTwiceLog2PlusOneComparisons) {
   const char* prefixes[] = {"K2  ", "W1  ", "N3  ", "KA4 ", "WB5 ", "VE3 ", "JA1 ", "G3  ",
                             "DL1 ", "4X4 ", "3DA0", "9A1 ", "OH2 ", "PY2 ", "LU1 ", "ZZ1 "};
   std::vector<Call> calls;
-  for (int i = 0; i < kMaxEntries; ++i) {
+  for (int i = 0; i < contest::kMaxEntries; ++i) {
     std::string s = {char('A' + i / 26 % 26), char('A' + i % 26), char('A' + i / 676)};
     const std::string prefix = prefixes[(i * 7) % 16];
     calls.push_back({prefix + s, prefix, s});
@@ -215,7 +215,8 @@ TEST_P(CallIndexKinds, SearchStaysWithinTwiceLog2PlusOneComparisons) {
   }
   EXPECT_LE(worst, 21);
   for (const Call& q : kAbsentCalls) expect_search_agrees(b, q, "full index");
-  for (int i = 0; i < kMaxEntries; i += 97) expect_search_agrees(b, calls[i], "full index");
+  for (int i = 0; i < contest::kMaxEntries; i += 97)
+    expect_search_agrees(b, calls[i], "full index");
 }
 
 INSTANTIATE_TEST_SUITE_P(DupeSheets, CallIndexKinds, ::testing::Values(true, false),
@@ -253,7 +254,7 @@ TEST(CallIndex, EmptyIndexGivesNoMatchAndTakesItsFirstEntryAtPositionOne) {
   EXPECT_EQ(r.match, 0);
   EXPECT_EQ(r.position, 1);
   EXPECT_EQ(r.direction, -1);
-  log.set_line(1, log_line_of({"K2AB", "K2  ", "AB "}));
+  log.set_line(1, contest::LogLine(log_line_of({"K2AB", "K2  ", "AB "})));
   log.set_last(1);
   index.insert(1, "K2  ", "AB ", log, true);
   ASSERT_EQ(index.count(), 1);
@@ -278,23 +279,6 @@ TEST(CallIndex, RemoveShiftsDownAndRenumbersTheLastEntry) {
   b.index.remove(4, 4);
   ASSERT_EQ(b.index.count(), 3);
   EXPECT_EQ(b.index.entry_at(3), 2);
-}
-
-TEST(CallDisplayForm, PrefixWithoutTrailingBlanksThenSuffixPaddedTo11) {
-  struct Case {
-    const char *prefix, *suffix, *form;
-  } cases[] = {
-      {"K2  ", "AB ", "K2AB       "},
-      {"KA2 ", "A  /M  ", "KA2A  /M   "},
-      {"4X4 ", "AB ", "4X4AB      "},
-      {"3DA0", "XX ", "3DA0XX     "},
-      {"3DA0", "ABCD/QR", "3DA0ABCD/QR"},
-      {"    ", "AB ", "AB         "},
-      {"", "", "           "},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(call_display_form(c.prefix, c.suffix), c.form) << c.prefix << "|" << c.suffix;
-  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/ascii.h"
 #include "console/errors.h"
 #include "logger/entry/logging_screen.h"
 #include "logger/logger.h"
@@ -29,7 +30,7 @@ void new_operator(Logger& lg) {
   // record keeps the first 13 characters).
   for (;;) {
     uint8_t c = lg.con.keyboard.read_key();
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    c = console::ascii_upper(c);
     if (c == ' ' || c == 13) break;
     const std::string key(1, static_cast<char>(c));
     lg.con.print().text(key);

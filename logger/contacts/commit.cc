@@ -6,11 +6,11 @@
 
 #include "console/console.h"
 #include "console/numbers.h"
+#include "contest/contest_file.h"
 #include "logger/entry/parsing.h"
 #include "logger/logger.h"
 #include "logger/reports/worked_exchanges.h"
 #include "logger/store/band_log.h"
-#include "setup/contest_file.h"
 
 namespace logger {
 namespace {
@@ -26,13 +26,6 @@ constexpr int kIdentityFileNumber = 2;
 constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, NOT LOGGED      ";
 static_assert(kLogFullMessage.size() == 40);
 
-std::string operator_field(const std::string& call) {
-  std::string field = call.substr(0, 13);
-  field.resize(13, ' ');
-  field += "\r\n";
-  return field;
-}
-
 }  // namespace
 
 void reopen_check(Logger& lg) {
@@ -42,8 +35,7 @@ void reopen_check(Logger& lg) {
     // over; nothing has been written.
     throw Restart{};
   }
-  files.open("R", kBandLogFileNumber, lg.band_file, kRecordLength);
-  define_band_log_fields(files);
+  contest::open_band_log(files, kBandLogFileNumber, lg.band_file);
 }
 
 void enter_key(Logger& lg) {
@@ -59,7 +51,7 @@ void commit(Logger& lg) {
   console::Files& files = con.files;
   const int f = kBandLogFileNumber;
 
-  if (lg.log.last() >= kMaxEntries) {
+  if (lg.log.last() >= contest::kMaxEntries) {
     // Neither the log lines nor the call index have room: nothing is
     // written and the contact stays for the operator to see.
     files.close(f);
@@ -77,31 +69,27 @@ void commit(Logger& lg) {
   if (!lg.manual_time) c.time = now.time.substr(0, 5);
   const int n = lg.log.last() + 1;
 
-  files.assign_field(f, kPrefixField, c.prefix);
-  files.assign_field(f, kSuffixField, c.suffix);
-  files.assign_field(f, kExchangeField, c.exchange);
-  files.assign_field(f, kRstField, c.rst);
-  files.assign_field(f, kModeField, lg.mode);
-  files.assign_field(f, kDateField, date.substr(0, 6) + date.substr(8, 2));
-  files.assign_field(f, kTimeField, c.time);
-  files.assign_field(f, kNinthField, "");
-  files.assign_field(f, kOperatorField, operator_field(lg.operator_call));
+  contest::BandLogRecord record;
+  record.prefix = c.prefix;
+  record.suffix = c.suffix;
+  record.exchange = c.exchange;
+  record.rst = c.rst;
+  record.mode = lg.mode;
+  record.date = date.substr(0, 6) + date.substr(8, 2);
+  record.time = c.time;
+  record.operator_field = contest::BandLogRecord::operator_field_of(lg.operator_call);
 
   // The new marker goes to disk before the entry that it follows: a crash
   // between the two writes leaves the old marker in record n, so the worst
   // case is this contact missing, never a log without its marker.
-  files.assign_field(f, kStatusField, std::string(1, static_cast<char>(kEndOfLogMarker)));
-  files.write_record(f, n + 1);
-  files.assign_field(f, kStatusField, " ");
-  files.write_record(f, n);
-
-  lg.log.set_line(n, build_log_line(files, f));
-  const std::string prefix = files.field(f, kPrefixField);
-  const std::string suffix = files.field(f, kSuffixField);
+  contest::write_record(files, f, n + 1, record.as_end_of_log_marker());
+  contest::write_record(files, f, n, record);
   files.close(f);
 
+  lg.log.set_line(n, contest::LogLine::of(record));
   lg.log.set_last(n);
-  lg.index.insert(n, prefix, suffix, lg.log, lg.suffix_first());
+  const contest::LogLine& line = lg.log.line(n);
+  lg.index.insert(n, line.prefix(), line.suffix(), lg.log, lg.suffix_first());
   if (lg.worked.add(c.exchange, n)) show_multiplier_count(con.screen, lg.worked.count());
   draw_recent_entries(lg);
 }
@@ -116,7 +104,7 @@ void draw_recent_entries(Logger& lg) {
     screen.set_cursor(i - last + 14, 1);
     lg.con.print()
         .text(console::number_text(static_cast<int16_t>(i)))
-        .text(std::string_view(lg.log.line(i)).substr(0, 40));
+        .text(std::string_view(lg.log.line(i).text()).substr(0, contest::LogLine::kLength));
   }
 }
 

@@ -63,9 +63,9 @@ const std::vector<Rec> kEntries = {{.prefix = "K2", .suffix = "AB"},
 // The entries the band log file loads as, by the logger's own start-up on
 // the directory of `f`.
 std::vector<std::string> loaded(BandFixture& f) {
-  console::ScriptedKeys keys;
+  console::testing::ScriptedKeys keys;
   keys.type("20\r");
-  console::NoDisplay display;
+  console::testing::RecordingDisplay display;
   console::testing::CapturePrinterPort printer;
   console::Console con{keys, display, f.tc.clock, f.tc.posix, printer};
   Logger lg(con);
@@ -76,7 +76,7 @@ std::vector<std::string> loaded(BandFixture& f) {
     return {};
   }
   std::vector<std::string> lines;
-  for (int n = 1; n <= lg.log.last(); ++n) lines.push_back(lg.log.line(n));
+  for (int n = 1; n <= lg.log.last(); ++n) lines.push_back(lg.log.line(n).text());
   return lines;
 }
 

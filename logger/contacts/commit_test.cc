@@ -34,7 +34,7 @@ TEST(Commit, FirstContactRecordMarkerLogLinePanelAndMultiplier) {
   EXPECT_EQ(f.record(1),
             " K2  AB     NNJ 599PH01-15-8514:02      " + std::string(13, ' ') + "\r\n");
   EXPECT_EQ(f.lg.log.last(), 1);
-  EXPECT_EQ(f.lg.log.line(1), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
+  EXPECT_EQ(f.lg.log.line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
   EXPECT_EQ(f.row(14), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
   EXPECT_EQ(f.screen().row_attributes(14), attrs(kNormalVideo, 80));
   for (int r = 4; r <= 13; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
@@ -81,7 +81,7 @@ TEST(Commit, ContactInTheLastHalfSecondOfADay) {
     logged.date = c.date;
     logged.time = c.time;
     EXPECT_EQ(f.band(), band_file_bytes({logged.bytes(), logged.marker().bytes()}));
-    EXPECT_EQ(f.row(14), row80(" 1" + logged.line()));
+    EXPECT_EQ(f.row(14), row80(" 1" + logged.log_line()));
   }
 }
 
@@ -218,7 +218,7 @@ TEST(Commit, TheMarkerReachesTheDiskBeforeTheEntry) {
 
 TEST(Commit, TheEntryAfterTwoThousandIsRefused) {
   BandFixture f;
-  for (int n = 1; n <= 2000; ++n) f.lg.log.set_line(n, kK2ab.line());
+  for (int n = 1; n <= 2000; ++n) f.lg.log.set_line(n, contest::LogLine(kK2ab.log_line()));
   f.lg.log.set_last(2000);
   f.tc.dir.write("HM20.DAT", "full band");
   f.keys("W1AW 599 CT\r");
@@ -259,7 +259,7 @@ TEST(Commit, FirstContactOnABandLogWithoutMarker) {
     f.keys("K2AB 599 NNJ\r");
     EXPECT_EQ(f.band(), band_file_bytes(c.after));
     EXPECT_EQ(f.lg.log.last(), loaded + 1);
-    EXPECT_EQ(f.row(14), row80(" " + std::to_string(loaded + 1) + kK2ab.line()));
+    EXPECT_EQ(f.row(14), row80(" " + std::to_string(loaded + 1) + kK2ab.log_line()));
     for (int r = 4; r < 14 - loaded; ++r) EXPECT_EQ(f.row(r), row80("")) << "row " << r;
     EXPECT_EQ(f.text_at(18, 1, 40), " NO MATCH  NO MATCH   NO MATCH          ");
   }
@@ -296,7 +296,7 @@ TEST(RecentEntries, ElevenNewestOnRowsFourToFourteen) {
   draw_recent_entries(f.lg);
   for (int r = 4; r <= 14; ++r) {
     const int i = r - 14 + 12;
-    EXPECT_EQ(f.row(r), row80(" " + std::to_string(i) + entries[i - 1].line())) << "row " << r;
+    EXPECT_EQ(f.row(r), row80(" " + std::to_string(i) + entries[i - 1].log_line())) << "row " << r;
   }
   EXPECT_EQ(f.row(3), row80(""));
 }

@@ -40,15 +40,6 @@ void erase_row(console::Screen& screen, int row) {
   for (int col = 1; col <= console::Screen::kCols; ++col) screen.put_cell(row, col, ' ');
 }
 
-// Columns `from` to `to` (1-based) of a log line; shorter near its end.
-std::string columns(std::string_view line, std::size_t from, std::size_t to) {
-  if (line.size() < from) return {};
-  return std::string(line.substr(from - 1, to - from + 1));
-}
-
-// Columns 3-9: the call prefix and the first three characters of the suffix.
-std::string call_key(std::string_view line) { return columns(line, 3, 9); }
-
 }  // namespace
 
 std::string remove_entry(Logger& lg, int n) {
@@ -56,16 +47,14 @@ std::string remove_entry(Logger& lg, int n) {
   const int last = lg.log.last();
   if (n != last) lg.log.set_line(n, lg.log.line(last));
 
-  files.read_record(kFile, n);
-  const std::string removed =
-      call_display_form(files.field(kFile, kPrefixField), files.field(kFile, kSuffixField));
+  const contest::BandLogRecord gone = contest::read_record(files, kFile, n);
+  const std::string removed = contest::call_display_form(gone.prefix, gone.suffix);
 
   // The newest entry takes number n first and the marker follows: a crash
   // between the two writes leaves the newest entry twice, never a loss.
-  files.read_record(kFile, last);
-  files.write_record(kFile, n);
-  files.assign_field(kFile, kStatusField, std::string(1, static_cast<char>(kEndOfLogMarker)));
-  files.write_record(kFile, last);
+  const contest::BandLogRecord newest = contest::read_record(files, kFile, last);
+  contest::write_record(files, kFile, n, newest);
+  contest::write_record(files, kFile, last, newest.as_end_of_log_marker());
   files.close(kFile);
 
   lg.index.remove(n, last);
@@ -102,15 +91,15 @@ void undo_command(Logger& lg) {
 
   // The newest entry's call, exchange and RST value become the current
   // contact again, as stored, so the next Enter logs them anew.
-  files.read_record(kFile, last);
+  const contest::BandLogRecord newest = contest::read_record(files, kFile, last);
   CurrentContact& c = lg.contact;
-  c.prefix = files.field(kFile, kPrefixField);
-  c.suffix = files.field(kFile, kSuffixField);
-  c.exchange = files.field(kFile, kExchangeField);
-  c.rst = files.field(kFile, kRstField);
+  c.prefix = newest.prefix;
+  c.suffix = newest.suffix;
+  c.exchange = newest.exchange;
+  c.rst = newest.rst;
   echo(lg, 25, c.rst);
   echo(lg, 33, c.exchange);
-  const std::string form = call_display_form(c.prefix, c.suffix);
+  const std::string form = contest::call_display_form(c.prefix, c.suffix);
   echo(lg, 10, form, /*line_end=*/true);
 
   remove_entry(lg, last);
@@ -138,7 +127,7 @@ void edit_command(Logger& lg) {
   // (overwrite, Ins, arrows, Home, End, Backspace, Del; Enter ends).
   erase_row(screen, 20);
   screen.set_cursor(20, 1);
-  const std::string edited = con.keyboard.read_line(lg.log.line(n), /*home_to_start=*/true);
+  const std::string edited = con.keyboard.read_line(lg.log.line(n).text(), /*home_to_start=*/true);
   // A line longer than the row ran on over the typing window below.
   if (edited.size() >= console::Screen::kCols) redraw_typing_window(lg);
   erase_row(screen, 20);
@@ -151,32 +140,24 @@ void edit_command(Logger& lg) {
 
   reopen_check(lg);
   // Read first, so the entry keeps its own operator field.
-  files.read_record(kFile, n);
-  files.assign_field(kFile, kStatusField, " ");
-  files.assign_field(kFile, kPrefixField, columns(edited, 3, 6));
-  files.assign_field(kFile, kSuffixField, columns(edited, 7, 13));
-  files.assign_field(kFile, kExchangeField, columns(edited, 15, 18));
-  files.assign_field(kFile, kRstField, columns(edited, 20, 22));
-  files.assign_field(kFile, kModeField, columns(edited, 24, 25));
-  files.assign_field(kFile, kDateField, columns(edited, 27, 34));
-  files.assign_field(kFile, kTimeField, columns(edited, 36, 40));
-  files.assign_field(kFile, kNinthField, "");
-  files.write_record(kFile, n);
-
-  // The log line as the record now holds it: always 40 characters.
-  std::string line = build_log_line(files, kFile);
-  const std::string prefix = files.field(kFile, kPrefixField);
-  const std::string suffix = files.field(kFile, kSuffixField);
+  contest::BandLogRecord record = contest::read_record(files, kFile, n);
+  record.status = " ";
+  contest::LogLine(edited).set_record_fields(record);
+  record.ninth = "";
+  contest::write_record(files, kFile, n, record);
   files.close(kFile);
 
-  if (call_key(line) == call_key(lg.log.line(n))) {
+  // The log line as the record now holds it: always 40 characters.
+  contest::LogLine line = contest::LogLine::of(record);
+  if (line.call_key() == lg.log.line(n).call_key()) {
     lg.log.set_line(n, std::move(line));
   } else {
     // A changed call is filed again under its new key, so the index stays
     // in call-key order for later dupe checks.
     lg.index.remove(n, n);
     lg.log.set_line(n, std::move(line));
-    lg.index.insert(n, prefix, suffix, lg.log, lg.suffix_first());
+    const contest::LogLine& filed = lg.log.line(n);
+    lg.index.insert(n, filed.prefix(), filed.suffix(), lg.log, lg.suffix_first());
   }
 }
 

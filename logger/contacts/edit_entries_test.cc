@@ -52,11 +52,11 @@ TEST(Delete, ThirdOfTenTakesTheNewestEntry) {
   EXPECT_EQ(f.record(11), old_marker);  // now beyond the log, untouched
   for (int n : {1, 2, 4, 9}) EXPECT_EQ(f.record(n), e[n - 1].bytes()) << "record " << n;
   EXPECT_EQ(f.lg.log.last(), 9);
-  EXPECT_EQ(f.lg.log.line(3), e[9].line());
+  EXPECT_EQ(f.lg.log.line(3).text(), e[9].log_line());
   EXPECT_EQ(f.row(18), row80("DELETED K2ZZZ"));
   // Entries 1 to 9 on rows 6 to 14, the former entry 10 on the row of 3.
   for (int n = 1; n <= 9; ++n) {
-    const std::string& line = n == 3 ? e[9].line() : e[n - 1].line();
+    const std::string& line = n == 3 ? e[9].log_line() : e[n - 1].log_line();
     EXPECT_EQ(f.row(n + 5), row80(" " + std::to_string(n) + line)) << "entry " << n;
   }
   EXPECT_FALSE(f.tc.console.files.is_open(1));
@@ -196,7 +196,7 @@ TEST(Edit, WithoutChangesRewritesTheFieldsAndKeepsTheOperator) {
         "\x1b"
         "F2\r");
     EXPECT_EQ(at_edit.row(18), row80("EDIT WHAT ENTRY NUMBER? ? 2"));
-    EXPECT_EQ(at_edit.row(20), row80(e[1].line()));
+    EXPECT_EQ(at_edit.row(20), row80(e[1].log_line()));
     EXPECT_EQ(at_edit.screen().cursor_row(), 20);
     EXPECT_EQ(at_edit.screen().cursor_col(), 1);
   }
@@ -207,7 +207,7 @@ TEST(Edit, WithoutChangesRewritesTheFieldsAndKeepsTheOperator) {
   EXPECT_EQ(f.record(2), e[1].bytes());
   EXPECT_EQ(f.record(1), e[0].bytes());
   EXPECT_EQ(f.record(3), e[1].marker().bytes());
-  EXPECT_EQ(f.lg.log.line(2), e[1].line());
+  EXPECT_EQ(f.lg.log.line(2).text(), e[1].log_line());
   EXPECT_EQ(f.row(20), row80(""));
   EXPECT_FALSE(f.tc.console.files.is_open(1));
 }
@@ -223,7 +223,7 @@ TEST(Edit, ChangedCallIsFiledUnderItsNewKey) {
   f.keys("ZZA\r");
 
   EXPECT_EQ(f.record(1), call("K2", "ZZA", "K2XX").bytes());
-  EXPECT_EQ(f.lg.log.line(1), call("K2", "ZZA").line());
+  EXPECT_EQ(f.lg.log.line(1).text(), call("K2", "ZZA").log_line());
   f.keys("K2ZZA ");
   EXPECT_EQ(f.text_at(18, 1, 39), dupe_line(1));
   f.keys("K2AB ");
@@ -244,7 +244,7 @@ TEST(Edit, FieldsComeFromTheColumnsOfTheEditedLine) {
   // The separator columns and anything past column 40 are not read.
   f.keys("  VE3 ABCDEFGxWNY x57 xCWx02-20-85x23:59EXTRA\r");
   EXPECT_EQ(f.record(1), " VE3 ABCDEFGWNY 57 CW02-20-8523:59      K2XX         \r\n");
-  EXPECT_EQ(f.lg.log.line(1), "  VE3 ABCDEFG WNY  57  CW 02-20-85 23:59");
+  EXPECT_EQ(f.lg.log.line(1).text(), "  VE3 ABCDEFG WNY  57  CW 02-20-85 23:59");
 }
 
 TEST(Edit, ClearsFortyColumnsOfTheMessageRowBeforeItsQuestion) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/ascii.h"
 #include "logger/logger.h"
 
 namespace logger {
@@ -67,7 +68,7 @@ bool type_key(Logger& lg, uint8_t c) {
   w.lines[w.current].push_back(static_cast<char>(c));
   if (w.entry_column == 70) break_line(lg);
 
-  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+  c = console::ascii_upper(c);
   word.text.push_back(static_cast<char>(c));
   ++word.length;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "contest/contest_file.h"
 #include "logger/contacts/call_check.h"
 #include "logger/logger.h"
-#include "setup/contest_file.h"
 
 namespace logger {
 namespace {

@@ -28,13 +28,6 @@ std::string fit_to(std::string_view s, std::size_t width) {
   return out;
 }
 
-std::string prefix_of(const std::string& line) { return line.substr(2, 4); }
-std::string suffix_of(const std::string& line) { return line.substr(6, 7); }
-
-std::string display_form_of(const std::string& line) {
-  return call_display_form(prefix_of(line), suffix_of(line));
-}
-
 // A form feed and a line end: the end of a printed page.
 void page_end(console::Printer& printer) { Print(printer).text("\f").end(); }
 
@@ -71,15 +64,16 @@ void print_chronological_header(Logger& lg) {
 }
 
 void print_chronological_entry(Logger& lg, int n) {
-  const std::string& line = lg.log.line(n);
+  const contest::LogLine& line = lg.log.line(n);
   const int new_multiplier = lg.worked.new_multiplier(n);
   Print(lg.con.printer)
       .number(static_cast<int16_t>(n))
       .tab(7)
-      .text(std::string_view(line).substr(25, 15))
+      .text(line.when())
       .text("  ")
-      .text(display_form_of(line))
-      .text(std::string_view(line).substr(14, 11))
+      .text(line.call_display_form())
+      .text(std::string(line.exchange()) + ' ' + std::string(line.rst()) + ' ' +
+            std::string(line.mode()))
       .text("    ")
       .text(new_multiplier != 0 ? console::number_text(static_cast<int16_t>(new_multiplier))
                                 : std::string(" "))
@@ -89,9 +83,9 @@ void print_chronological_entry(Logger& lg, int n) {
 // The character a dupe sheet files an entry under: the first character of
 // the call suffix (suffix dupe sheets) or of the call prefix; empty when
 // the prefix is all blanks.
-std::string sheet_key(Logger& lg, const std::string& line) {
-  if (lg.suffix_first()) return suffix_of(line).substr(0, 1);
-  std::string prefix = prefix_of(line);
+std::string sheet_key(Logger& lg, const contest::LogLine& line) {
+  if (lg.suffix_first()) return std::string(line.suffix().substr(0, 1));
+  std::string prefix(line.prefix());
   while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
   return prefix.substr(0, 1);
 }
@@ -106,9 +100,9 @@ void print_sheet_group(Logger& lg, std::size_t start, int& position) {
     if (at >= kSheetAlphabet.size()) break;  // no character: nothing files here
     const std::string column_char(1, kSheetAlphabet[at]);
     while (position <= count) {
-      const std::string& line = lg.log.line(lg.index.entry_at(position));
+      const contest::LogLine& line = lg.log.line(lg.index.entry_at(position));
       if (!(sheet_key(lg, line) <= column_char)) break;
-      columns[k].push_back(display_form_of(line));
+      columns[k].push_back(line.call_display_form());
       ++position;
     }
   }
@@ -220,7 +214,7 @@ void print_scoring(Logger& lg) {
   const int count = lg.index.count();
   if (count > 0) {
     auto prefix_at = [&](int position) {
-      return prefix_of(lg.log.line(lg.index.entry_at(position)));
+      return std::string(lg.log.line(lg.index.entry_at(position)).prefix());
     };
     int run = 1;
     for (int position = 2; position <= count; ++position) {

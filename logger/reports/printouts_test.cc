@@ -56,7 +56,8 @@ class PrintoutTest : public ::testing::Test {
   void add(const std::string& prefix, const std::string& suffix, const std::string& exchange,
            const std::string& time = "14:02") {
     const int n = lg.log.last() + 1;
-    lg.log.set_line(n, log_line(prefix, suffix, exchange, "599", "PH", "01-15-85", time));
+    lg.log.set_line(
+        n, contest::LogLine(log_line(prefix, suffix, exchange, "599", "PH", "01-15-85", time)));
     lg.log.set_last(n);
     std::string p = prefix, s = suffix, x = exchange;
     p.resize(4, ' ');
@@ -193,7 +194,7 @@ TEST_F(PrintoutTest, ThirdNewExchangeShowsItsNumberAtColumnFiftyOne) {
 }
 
 TEST_F(PrintoutTest, EntryNumberTwoThousandFillsColumnsOneToSix) {
-  for (int n = 1; n <= 2000; ++n) lg.log.set_line(n, log_line("K2", "AB", "NNJ"));
+  for (int n = 1; n <= 2000; ++n) lg.log.set_line(n, contest::LogLine(log_line("K2", "AB", "NNJ")));
   lg.log.set_last(2000);
   print_chronological_log(lg);
   const std::string& out = printed();

@@ -9,7 +9,7 @@
 
 namespace logger {
 
-WorkedExchanges::WorkedExchanges() : values_(1), new_numbers_(kMaxEntries + 1, 0) {}
+WorkedExchanges::WorkedExchanges() : values_(1), new_numbers_(contest::kMaxEntries + 1, 0) {}
 
 // Positions and new-multiplier numbers are not cleared: they are overwritten
 // as the next load adds entries.

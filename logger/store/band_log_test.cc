@@ -39,8 +39,7 @@ class BandLogLoad : public ::testing::Test {
   void load(const std::string& bytes, bool suffix_first = true) {
     tc.dir.write("HM20.DAT", bytes);
     lg.settings.dupe_sheet_kind = suffix_first ? 0 : 1;
-    tc.console.files.open("R", kBandLogFileNumber, "HM20.DAT", kRecordLength);
-    define_band_log_fields(tc.console.files);
+    contest::open_band_log(tc.console.files, kBandLogFileNumber, "HM20.DAT");
     load_band_log(lg);
     tc.console.files.close(kBandLogFileNumber);
   }
@@ -48,15 +47,6 @@ class BandLogLoad : public ::testing::Test {
   console::testing::TestConsole tc;
   Logger lg{tc.console};
 };
-
-TEST(BuildLogLine, FixedColumnsFromTheRecordFields) {
-  console::testing::TestConsole tc;
-  tc.dir.write("HM20.DAT", blocks(record(' ', "K2", "AB", "NNJ")));
-  tc.console.files.open("R", 1, "HM20.DAT", kRecordLength);
-  define_band_log_fields(tc.console.files);
-  tc.console.files.read_record(1, 1);
-  EXPECT_EQ(build_log_line(tc.console.files), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
-}
 
 TEST_F(BandLogLoad, MarkerInRecordOneLoadsNothing) {
   // The file contest_setup creates: code 25 and 127 zero bytes.
@@ -82,8 +72,8 @@ TEST_F(BandLogLoad, StopsAtTheMarkerAndNeverReadsAnOldMarkerBeyond) {
   load(blocks(bytes));
 
   ASSERT_EQ(lg.log.last(), 5);
-  EXPECT_EQ(lg.log.line(1), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
-  EXPECT_EQ(lg.log.line(5), "  KA2 A  /M   ENY  599 PH 01-15-85 14:02");
+  EXPECT_EQ(lg.log.line(1).text(), "  K2  AB      NNJ  599 PH 01-15-85 14:02");
+  EXPECT_EQ(lg.log.line(5).text(), "  KA2 A  /M   ENY  599 PH 01-15-85 14:02");
   EXPECT_EQ(lg.index.count(), 5);
   // The current contact holds the last entry's fields whole, blanks
   // included; the RST value is left alone.
@@ -98,7 +88,7 @@ TEST_F(BandLogLoad, StopsAtTheMarkerAndNeverReadsAnOldMarkerBeyond) {
   // Every loaded entry can be found again.
   for (int e = 1; e <= 5; ++e) {
     const SearchResult r =
-        lg.index.search(lg.log.line(e).substr(2, 4), lg.log.line(e).substr(6, 7), lg.log, true);
+        lg.index.search(lg.log.line(e).prefix(), lg.log.line(e).suffix(), lg.log, true);
     ASSERT_NE(r.match, 0) << e;
     EXPECT_EQ(lg.index.entry_at(r.match), e);
   }
@@ -150,8 +140,7 @@ TEST(BandLogWithoutMarker, EndsWithTheLastRecordTheFileBegins) {
     Logger lg(tc.console);
     lg.contact.exchange = "OLD ";
     tc.dir.write("HM20.DAT", c.bytes);
-    tc.console.files.open("R", kBandLogFileNumber, "HM20.DAT", kRecordLength);
-    define_band_log_fields(tc.console.files);
+    contest::open_band_log(tc.console.files, kBandLogFileNumber, "HM20.DAT");
     load_band_log(lg);
     tc.console.files.close(kBandLogFileNumber);
     EXPECT_EQ(lg.log.last(), c.entries);
@@ -170,8 +159,8 @@ TEST_F(BandLogLoad, RecordCutByTheEndOfTheFileReadsOnAsZeroBytes) {
   // 20 bytes: the first record up to the first character of its mode.
   load(record(' ', "K2", "AB", "NNJ").substr(0, 20));
   ASSERT_EQ(lg.log.last(), 1);
-  EXPECT_EQ(lg.log.line(1), std::string("  K2  AB      NNJ  599 P") + '\0' + " " +
-                                std::string(8, '\0') + " " + std::string(5, '\0'));
+  EXPECT_EQ(lg.log.line(1).text(), std::string("  K2  AB      NNJ  599 P") + '\0' + " " +
+                                       std::string(8, '\0') + " " + std::string(5, '\0'));
   EXPECT_EQ(lg.contact.exchange, "NNJ ");
 }
 
@@ -184,8 +173,8 @@ TEST_F(BandLogLoad, ZeroFillerInsideTheFileCountsAsEntries) {
                                 std::string(4, '\0') + " " + std::string(3, '\0') + " " +
                                 std::string(2, '\0') + " " + std::string(8, '\0') + " " +
                                 std::string(5, '\0');
-  EXPECT_EQ(lg.log.line(2), zero_line);
-  EXPECT_EQ(lg.log.line(3), zero_line);
+  EXPECT_EQ(lg.log.line(2).text(), zero_line);
+  EXPECT_EQ(lg.log.line(3).text(), zero_line);
   // NNJ and the all-zero exchange.
   EXPECT_EQ(lg.worked.count(), 2);
   EXPECT_EQ(lg.contact.exchange, std::string(4, '\0'));
@@ -196,7 +185,7 @@ TEST_F(BandLogLoad, AnyStatusByteButCode25MakesAnEntry) {
               record('\0', "N2", "AA", "NNJ") + record('\xFF', "K3", "ZZ", "DX") +
               record('\x1A', "K4", "ZZ", "DX") + marker()));
   EXPECT_EQ(lg.log.last(), 5);
-  EXPECT_EQ(lg.log.line(4), "  K3  ZZ      DX   599 PH 01-15-85 14:02");
+  EXPECT_EQ(lg.log.line(4).text(), "  K3  ZZ      DX   599 PH 01-15-85 14:02");
 }
 
 TEST_F(BandLogLoad, ShortFileEndingInsideTheMarkerRecord) {

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "contest/contest_file.h"
 #include "logger/contacts/commit.h"
 #include "logger/entry/logging_screen.h"
 #include "logger/logger.h"
 #include "logger/reports/worked_exchanges.h"
 #include "logger/store/band_log.h"
-#include "setup/contest_file.h"
 
 namespace logger {
 namespace {
@@ -122,8 +122,7 @@ void start_up(Logger& lg) {
     con.print().end();
     notice = lg.band_file + std::string(kBandInUseMessage);
   }
-  files.open("R", kBandLogFileNumber, lg.band_file, kRecordLength);
-  define_band_log_fields(files);
+  contest::open_band_log(files, kBandLogFileNumber, lg.band_file);
   lg.mode = "PH";
   load_band_log(lg);
   files.close(kBandLogFileNumber);

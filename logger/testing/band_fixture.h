@@ -10,45 +10,27 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "contest/testing/file_bytes.h"
 #include "logger/testing/typing_fixture.h"
 
 namespace logger::testing {
 
-inline constexpr char kMarker = '\x19';
+using contest::testing::kMarker;
 
 // A 55-byte band log record from its field values.
-struct Rec {
-  std::string prefix, suffix, exchange = "NNJ", rst = "599", mode = "PH", date = "01-15-85",
-                              time = "14:02", op = "";
-  char status = ' ';
-  std::string bytes() const {
-    return std::string(1, status) + pad(prefix, 4) + pad(suffix, 7) + pad(exchange, 4) +
-           pad(rst, 3) + pad(mode, 2) + pad(date, 8) + pad(time, 5) + std::string(6, ' ') +
-           pad(op, 13) + "\r\n";
-  }
-  Rec marker() const {
-    Rec r = *this;
-    r.status = kMarker;
-    return r;
-  }
-  std::string line() const { return log_line(prefix, suffix, date, time, exchange, rst, mode); }
-};
+using Rec = contest::testing::Record;
 
-// HAMDES.DAT as contest_setup writes it.
+// HAMDES.DAT as contest_setup writes it, on the bands 20 and 40.
 inline std::string contest_file_bytes(const std::string& description, int exchange_code,
                                       const std::string& kind = " 0 ") {
-  std::string b = description + "\r\n" + kind + "\r\n " + std::to_string(exchange_code) +
-                  " \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n40\r\n\x1a";
-  b.resize((b.size() + 127) / 128 * 128, '\0');
-  return b;
+  return contest::testing::text_file({description, kind,
+                                      contest::testing::number_line(exchange_code), "SECT", "NAME",
+                                      "QTH", "20", "40"});
 }
 
 // Records, then filler to the 128-byte block.
 inline std::string band_file_bytes(const std::vector<std::string>& records) {
-  std::string b;
-  for (const std::string& r : records) b += r;
-  b.resize((b.size() + 127) / 128 * 128, '\0');
-  return b;
+  return contest::testing::band_log(records);
 }
 
 inline const std::string kDescription = "TEST CONTEST";
@@ -73,7 +55,7 @@ struct BandFixture : TypingFixture {
     for (const Rec& r : entries) {
       records.push_back(r.bytes());
       const int n = lg.log.last() + 1;
-      lg.log.set_line(n, r.line());
+      lg.log.set_line(n, contest::LogLine(r.log_line()));
       lg.log.set_last(n);
       lg.index.insert(n, pad(r.prefix, 4), pad(r.suffix, 7), lg.log, lg.suffix_first());
       lg.worked.add(pad(r.exchange, 4), n);

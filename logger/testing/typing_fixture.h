@@ -6,16 +6,13 @@
 #include <string_view>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "logger/contacts/main_loop.h"
 #include "logger/logger.h"
 
 namespace logger::testing {
 
-inline std::string pad(std::string_view s, std::size_t width) {
-  std::string out(s.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
+using contest::testing::pad;
 
 // A 40-character log line: two blanks, prefix, suffix, blank, exchange,
 // blank, RST, blank, mode, blank, date, blank, time.
@@ -23,8 +20,14 @@ inline std::string log_line(std::string_view prefix, std::string_view suffix,
                             std::string_view date = "01-15-85", std::string_view time = "14:02",
                             std::string_view exchange = "NNJ", std::string_view rst = "599",
                             std::string_view mode = "PH") {
-  return "  " + pad(prefix, 4) + pad(suffix, 7) + " " + pad(exchange, 4) + " " + pad(rst, 3) + " " +
-         pad(mode, 2) + " " + pad(date, 8) + " " + pad(time, 5);
+  return contest::testing::Record{.prefix = std::string(prefix),
+                                  .suffix = std::string(suffix),
+                                  .exchange = std::string(exchange),
+                                  .rst = std::string(rst),
+                                  .mode = std::string(mode),
+                                  .date = std::string(date),
+                                  .time = std::string(time)}
+      .log_line();
 }
 
 struct TypingFixture {
@@ -45,7 +48,7 @@ struct TypingFixture {
   int add_entry(std::string_view prefix, std::string_view suffix,
                 std::string_view date = "01-15-85", std::string_view time = "14:02") {
     const int n = lg.log.last() + 1;
-    lg.log.set_line(n, log_line(prefix, suffix, date, time));
+    lg.log.set_line(n, contest::LogLine(log_line(prefix, suffix, date, time)));
     lg.log.set_last(n);
     lg.index.insert(n, pad(prefix, 4), pad(suffix, 7), lg.log, lg.suffix_first());
     return n;
@@ -63,7 +66,7 @@ struct TypingFixture {
   void run() {
     try {
       main_loop(lg);
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
     }
   }
 

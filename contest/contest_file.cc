@@ -1,4 +1,4 @@
-#include "setup/contest_file.h"
+#include "contest/contest_file.h"
 
 #include "console/files.h"
 #include "console/layout.h"

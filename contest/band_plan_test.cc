@@ -1,8 +1,8 @@
-#include "export/band_plan.h"
+#include "contest/band_plan.h"
 
 #include <gtest/gtest.h>
 
-namespace contest_export {
+namespace contest {
 namespace {
 
 TEST(KnownBand, EveryNameWithAndWithoutM) {
@@ -96,4 +96,4 @@ TEST(BandAtKhz, FrequencyKeptOnHfDesignatorFromSixMetresUp) {
 }
 
 }  // namespace
-}  // namespace contest_export
+}  // namespace contest

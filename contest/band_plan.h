@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace contest_export {
+namespace contest {
 
 struct BandInfo {
   std::string cabrillo_freq;  // QSO: frequency: the band edge in kHz (HF) or its designator (VHF)
@@ -31,4 +31,4 @@ BandInfo band_at_khz(long khz);
 // kHz as MHz with three decimals: 14000 -> "14.000".
 std::string mhz_text(long khz);
 
-}  // namespace contest_export
+}  // namespace contest

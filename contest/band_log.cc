@@ -1,0 +1,134 @@
+#include "contest/band_log.h"
+
+#include <iterator>
+#include <vector>
+
+#include "console/files.h"
+
+namespace contest {
+namespace {
+
+// The fields in file order, numbered from 1 as the file layer numbers them.
+std::string BandLogRecord::*const kFields[10] = {
+    &BandLogRecord::status,        &BandLogRecord::prefix, &BandLogRecord::suffix,
+    &BandLogRecord::exchange,      &BandLogRecord::rst,    &BandLogRecord::mode,
+    &BandLogRecord::date,          &BandLogRecord::time,   &BandLogRecord::ninth,
+    &BandLogRecord::operator_field};
+
+// `s` cut or padded with blanks to `width`: the file layer's field
+// assignment.
+std::string fit(std::string_view s, int width) {
+  std::string out(s.substr(0, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+// Characters `from` to `to` (counted from 1) of a line; fewer, or none,
+// when the line is shorter.
+std::string_view chars(std::string_view line, std::size_t from, std::size_t to) {
+  if (line.size() < from) return {};
+  return line.substr(from - 1, to - from + 1);
+}
+
+constexpr int width_sum() {
+  int sum = 0;
+  for (const int w : BandLogRecord::kWidths) sum += w;
+  return sum;
+}
+static_assert(width_sum() == kRecordLength);
+
+}  // namespace
+
+bool BandLogRecord::is_end_of_log_marker() const {
+  return !status.empty() && status[0] == kEndOfLogMarker;
+}
+
+BandLogRecord BandLogRecord::as_end_of_log_marker() const {
+  BandLogRecord marker = *this;
+  marker.status = std::string(1, kEndOfLogMarker);
+  return marker;
+}
+
+std::string BandLogRecord::operator_call() const {
+  return operator_field.substr(0, kOperatorWidth);
+}
+
+BandLogRecord BandLogRecord::stored() const {
+  BandLogRecord r;
+  for (int k = 0; k < 10; ++k) r.*kFields[k] = fit(this->*kFields[k], kWidths[k]);
+  return r;
+}
+
+std::string BandLogRecord::bytes() const {
+  const BandLogRecord r = stored();
+  std::string b;
+  for (int k = 0; k < 10; ++k) b += r.*kFields[k];
+  return b;
+}
+
+std::string BandLogRecord::operator_field_of(std::string_view call) {
+  return fit(call, kOperatorWidth) + "\r\n";
+}
+
+BandLogRecord BandLogRecord::from_text_line(std::string_view line) {
+  // Text column p of a record read as a line is byte p - 1 of the record.
+  BandLogRecord r;
+  r.status = " ";
+  r.prefix = chars(line, 2, 5);
+  r.suffix = chars(line, 6, 12);
+  r.exchange = chars(line, 13, 16);
+  r.rst = chars(line, 17, 19);
+  r.mode = chars(line, 20, 21);
+  r.date = chars(line, 22, 29);
+  r.time = chars(line, 30, 34);
+  r.ninth = chars(line, 35, 40);
+  r.operator_field = operator_field_of(chars(line, 41, 53));
+  return r;
+}
+
+BandLogRecord BandLogRecord::blank_end_of_log_marker() {
+  BandLogRecord r;
+  r.status = std::string(1, kEndOfLogMarker);
+  return r;
+}
+
+void open_band_log(console::Files& files, int number, std::string_view name) {
+  files.open("R", number, name, kRecordLength);
+  files.define_fields(number, std::vector<int>(std::begin(BandLogRecord::kWidths),
+                                               std::end(BandLogRecord::kWidths)));
+}
+
+BandLogRecord read_record(console::Files& files, int number, int r) {
+  files.read_record(number, r);
+  BandLogRecord record;
+  for (int k = 0; k < 10; ++k) record.*kFields[k] = files.field(number, k + 1);
+  return record;
+}
+
+void write_record(console::Files& files, int number, int r, const BandLogRecord& record) {
+  for (int k = 0; k < 10; ++k) files.assign_field(number, k + 1, record.*kFields[k]);
+  files.write_record(number, r);
+}
+
+void write_empty_log(console::Files& files, int number) {
+  // Two fields, the status byte and the rest: only the first is assigned,
+  // so the rest is the zero bytes the record buffer holds after the open.
+  files.define_fields(number, {1, kRecordLength - 1});
+  files.assign_field(number, 1, std::string(1, kEndOfLogMarker));
+  files.write_record(number, 1);
+}
+
+void read_entries(console::Files& files, int number,
+                  const std::function<void(int, const BandLogRecord&)>& entry) {
+  // A record counts once the file holds its status byte: a file cut inside
+  // a record keeps that record, and one that lost its marker ends where its
+  // bytes end instead of reading on through zero bytes to record 2000.
+  const long long size = files.record_file_size(number);
+  for (int r = 1; r <= kMaxEntries && static_cast<long long>(r - 1) * kRecordLength < size; ++r) {
+    const BandLogRecord record = read_record(files, number, r);
+    if (record.is_end_of_log_marker()) return;
+    entry(r, record);
+  }
+}
+
+}  // namespace contest
