@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/ascii.h"
 #include "contest/band_plan.h"
 
 namespace aids {
@@ -13,7 +14,7 @@ std::string plan_band_of(std::string_view band) {
   std::string name;
   for (const char c : band) {
     if (c == ' ') continue;
-    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    name.push_back(console::ascii_upper(c));
   }
   if (std::optional<contest::BandInfo> metres = contest::known_band(name)) return metres->adif_band;
 

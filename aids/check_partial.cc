@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/ascii.h"
+
 namespace aids {
 
 namespace {
@@ -41,7 +43,7 @@ MasterList::MasterList(std::string_view text) {
     const std::size_t start = calls_.size();
     bool good = true;
     for (char c : call) {
-      c = upper(c);
+      c = console::ascii_upper(c);
       good = good && is_call_char(c);
       calls_.push_back(c);
     }
@@ -102,7 +104,7 @@ std::optional<MasterList> MasterList::load(const std::string& path, std::string&
 std::vector<std::string_view> MasterList::matches(std::string_view partial, int width) const {
   std::vector<std::string_view> found;
   std::string needle(partial);
-  for (char& c : needle) c = upper(c);
+  for (char& c : needle) c = console::ascii_upper(c);
   if (needle.empty() || !std::all_of(needle.begin(), needle.end(), is_call_char)) return found;
 
   // The calls to look at: those of the partial's rarest pair or triple, or

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "console/ascii.h"
+
 namespace aids {
 
 namespace {
@@ -181,7 +183,7 @@ void Countries::add_prefix(std::string_view token, int line) {
   std::string body;
   for (; i < token.size() && std::string_view("([<{~").find(token[i]) == std::string_view::npos;
        ++i) {
-    body += upper(token[i]);
+    body += console::ascii_upper(token[i]);
   }
   auto bad = [&](const std::string& why) {
     problems_.add(line, (exact_call ? "exact call " : "prefix ") + quoted(token) + ": " + why);
@@ -274,7 +276,7 @@ const Countries::Entry* Countries::longest_prefix(std::string_view call) const {
 
 CallCountry Countries::lookup(std::string_view raw) const {
   std::string call(trimmed(raw));
-  for (char& ch : call) ch = upper(ch);
+  for (char& ch : call) ch = console::ascii_upper(ch);
   if (call.empty() || !std::all_of(call.begin(), call.end(), is_call_char)) return {};
   if (const Entry* e = exact(call)) return located(*e);
 

@@ -13,7 +13,7 @@
 namespace {
 
 using console::testing::DiskFault;
-using console::testing::kDiskFaults;
+using console::testing::InjectedFault;
 using console::testing::TestConsole;
 
 // Two entry lines as an editor left them, a short line, a long one, no
@@ -31,18 +31,14 @@ int run(TestConsole& t) {
 }
 
 struct Whole {
-  int writes = 0, syncs = 0;
+  console::testing::DiskCalls calls;
   std::string converted;
 };
 
 Whole whole_run() {
   TestConsole t;
   EXPECT_EQ(run(t), 0);
-  Whole w;
-  w.writes = t.disk.writes();
-  for (const auto& call : t.disk.calls()) w.syncs += call.rfind("sync ", 0) == 0;
-  w.converted = t.dir.read("HM20.DAT");
-  return w;
+  return {console::testing::disk_calls(t.disk), t.dir.read("HM20.DAT")};
 }
 
 void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole) {
@@ -56,34 +52,26 @@ void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole
   EXPECT_FALSE(t.dir.exists("CLEANUP$.TMP~"));
 }
 
+void expect_sound_end_of(const InjectedFault& f, const Whole& whole) {
+  TestConsole t;
+  f.inject(t.disk);
+  expect_sound_end(t, f.fault, whole);
+}
+
 TEST(CleanupFaultSweep, EachFailureAtEachWrite) {
   const Whole whole = whole_run();
   ASSERT_NE(whole.converted, kSource);
-  ASSERT_GE(whole.writes, 2);  // the copy of what the rewrite changes, the rewrite
-  for (int nth = 1; nth <= whole.writes; ++nth) {
-    for (const DiskFault& fault : kDiskFaults) {
-      for (const bool sticky : {false, true}) {
-        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(nth) +
-                     (sticky ? " and every write after it" : ""));
-        TestConsole t;
-        t.disk.fail_write(nth, fault.error, sticky);
-        expect_sound_end(t, fault, whole);
-      }
-    }
-  }
+  ASSERT_GE(whole.calls.writes, 2);  // the copy of what the rewrite changes, the rewrite
+  console::testing::sweep_disk_faults({.writes = whole.calls.writes}, [&](const InjectedFault& f) {
+    expect_sound_end_of(f, whole);
+  });
 }
 
 TEST(CleanupFaultSweep, EachFailureAtEachSync) {
   const Whole whole = whole_run();
-  ASSERT_GE(whole.syncs, 2);
-  for (int nth = 1; nth <= whole.syncs; ++nth) {
-    for (const DiskFault& fault : kDiskFaults) {
-      SCOPED_TRACE(std::string(fault.name) + " at sync " + std::to_string(nth));
-      TestConsole t;
-      t.disk.fail_sync(nth, fault.error);
-      expect_sound_end(t, fault, whole);
-    }
-  }
+  ASSERT_GE(whole.calls.syncs, 2);
+  console::testing::sweep_disk_faults(
+      {.syncs = whole.calls.syncs}, [&](const InjectedFault& f) { expect_sound_end_of(f, whole); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ascii.h"
 #include "console/console.h"
 #include "console/disk.h"
 #include "console/end_signal.h"
@@ -35,12 +36,6 @@ std::string trim_blanks(std::string s) {
   if (first == std::string::npos) return {};
   const auto last = s.find_last_not_of(' ');
   return s.substr(first, last - first + 1);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // The source must be a file that can be rewritten: a FIFO or a device
@@ -87,11 +82,11 @@ std::string temporary_name_for(const std::string& source_dos_name) {
   return source_dos_name == "CLEANUP$.TMP" ? "CLEANUP$.TM1" : "CLEANUP$.TMP";
 }
 
-// A temporary file left behind by an earlier run: removed, in any case of
-// its name, so it cannot be taken for the copy of this run.
+// A temporary file left behind by an earlier run: removed, in every case
+// of its name, so it cannot be taken for the copy of this run.
 void remove_stale(console::Disk& disk, const std::string& temp) {
-  for (const auto& entry : disk.list())
-    if (upper(entry) == temp) disk.remove(entry);
+  while (console::remove_dos_file(disk, temp) == 0) {
+  }
 }
 
 // Records 1 to n from the source lines, by character position, and the
@@ -157,7 +152,7 @@ void rewrite_as_band_log(console::Disk& disk, const std::string& typed,
   const std::string records = band_log_records(lines);
   image.replace(0, records.size(), records);
 
-  const std::string temp = temporary_name_for(upper(entry));
+  const std::string temp = temporary_name_for(console::ascii_upper(entry));
   remove_stale(disk, temp);
   console::keep_copy(disk, fd, temp, static_cast<off_t>(original.size()));
   // The last moment an end signal stops the program with nothing changed.

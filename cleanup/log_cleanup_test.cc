@@ -9,31 +9,27 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 
 namespace {
 
 using console::testing::TestConsole;
+using contest::testing::kMarker;
+using contest::testing::pad;
+using contest::testing::Record;
+using contest::testing::record_of_text_line;
+using contest::testing::text_content;
 
-constexpr char kMarker = 25;
 const std::string kCrLf = "\r\n";
 
 // The marker record log_cleanup writes: code 25 and 54 blanks.
-const std::string kCleanMarker = std::string(1, kMarker) + std::string(54, ' ');
-
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
-// One 55-byte band log record from the 53 characters of its text line.
-std::string record_of_text(const std::string& text53) { return pad(text53, 53) + kCrLf; }
+const std::string& kCleanMarker = contest::testing::kBlankMarkerRecord;
 
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
 // Record k (from 1) of a file's bytes.
 std::string record(const std::string& bytes, int k) {
-  const std::size_t at = static_cast<std::size_t>(k - 1) * 55;
-  return at < bytes.size() ? bytes.substr(at, 55) : std::string();
+  return contest::testing::record_at(bytes, k);
 }
 
 // A text file as an editor saves it: CR LF line ends and no end-of-file byte.
@@ -43,14 +39,7 @@ std::string text_file(const std::vector<std::string>& lines) {
   return out;
 }
 
-// The names in the directory, sorted.
-std::vector<std::string> names_in(const TestConsole& t) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(t.dir.path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> names_in(const TestConsole& t) { return t.dir.names(); }
 
 // The program with its end, as the terminal runs it.
 int run_program(TestConsole& t) { return run_cleanup(t.console); }
@@ -64,21 +53,31 @@ class LogCleanupTest : public ::testing::Test {
   }
   std::string row(int r) const { return tc.console.screen.row_text(r); }
   std::vector<std::string> entries() const { return names_in(tc); }
-  bool wrote_anything() const {
-    for (const auto& c : tc.disk.calls())
-      if (c.rfind("write", 0) == 0 || c.rfind("rename", 0) == 0 || c.rfind("remove", 0) == 0)
-        return true;
-    return false;
-  }
+  bool wrote_anything() const { return tc.disk.changed_files(); }
 
   TestConsole tc;
 };
 
 // Entry records as the logger's commit writes them, for K2AB, W1AW and
 // VE3XYZ, and the marker it leaves: the last entry with status code 25.
-const std::string kEntry1 = record_of_text(" K2  AB     NNJ 599PH01-15-8514:02      N2OPR");
-const std::string kEntry2 = record_of_text(" W1  AW     CT  59 CW01-15-8514:05      N2OPR");
-const std::string kEntry3 = record_of_text(" VE3 XYZ    ONT 579CW01-15-8514:07      N2OPERATORCAL");
+const Record kK2ab{.prefix = "K2", .suffix = "AB", .op = "N2OPR"};
+const Record kW1aw{.prefix = "W1",
+                   .suffix = "AW",
+                   .exchange = "CT",
+                   .rst = "59",
+                   .mode = "CW",
+                   .time = "14:05",
+                   .op = "N2OPR"};
+const Record kVe3xyz{.prefix = "VE3",
+                     .suffix = "XYZ",
+                     .exchange = "ONT",
+                     .rst = "579",
+                     .mode = "CW",
+                     .time = "14:07",
+                     .op = "N2OPERATORCALL"};  // cut to 13
+const std::string kEntry1 = kK2ab.bytes();
+const std::string kEntry2 = kW1aw.bytes();
+const std::string kEntry3 = kVe3xyz.bytes();
 
 TEST_F(LogCleanupTest, ScreenTextsOfARun) {
   tc.dir.write("HM20.DAT", "");
@@ -110,9 +109,7 @@ TEST_F(LogCleanupTest, LongNameMessageIsOneTextItemThatWraps) {
 TEST_F(LogCleanupTest, LoggerBandLogKeepsItsRecords) {
   // Three entries, the commit's marker (a copy of entry 3 with status 25)
   // and the zero filler of the last 128-byte block.
-  std::string marker3 = kEntry3;
-  marker3[0] = kMarker;
-  const std::string log = kEntry1 + kEntry2 + kEntry3 + marker3 + zeros(256 - 220);
+  const std::string log = contest::testing::band_log_of({kK2ab, kW1aw, kVe3xyz});
   tc.dir.write("HM20.DAT", log);
   ASSERT_EQ(run("HM20.DAT"), 0);
   EXPECT_EQ(tc.dir.read("HM20.DAT"), kEntry1 + kEntry2 + kEntry3 + kCleanMarker + zeros(36));
@@ -121,12 +118,8 @@ TEST_F(LogCleanupTest, LoggerBandLogKeepsItsRecords) {
 TEST_F(LogCleanupTest, BytesBehindTheNewMarkerStay) {
   // After a delete: entries 1-2, the marker in 3, the old entry and old
   // marker in records 4 and 5 (never read, left where they are).
-  std::string old_marker = kEntry3;
-  old_marker[0] = kMarker;
-  std::string marker2 = kEntry2;
-  marker2[0] = kMarker;
-  const std::string behind = kEntry3 + old_marker + zeros(384 - 275);
-  tc.dir.write("HM40.DAT", kEntry1 + kEntry2 + marker2 + behind);
+  const std::string behind = kEntry3 + kVe3xyz.marker().bytes() + zeros(384 - 275);
+  tc.dir.write("HM40.DAT", kEntry1 + kEntry2 + kW1aw.marker().bytes() + behind);
   ASSERT_EQ(run("HM40.DAT"), 0);
   EXPECT_EQ(tc.dir.read("HM40.DAT"), kEntry1 + kEntry2 + kCleanMarker + behind);
 }
@@ -137,15 +130,15 @@ TEST_F(LogCleanupTest, EmptySourcesBecomeAnEmptyBandLog) {
     std::string source;
     std::string expected;
   };
-  const std::string setup_marker = std::string(1, kMarker) + std::string(52, ' ') + kCrLf;
+  const std::string blank_marker = record_of_text_line(std::string(1, kMarker));
   const std::vector<Case> cases = {
       {"empty file", "", kCleanMarker + zeros(73)},
-      {"only an end-of-file byte", "\x1a", kCleanMarker + zeros(73)},
-      {"band log with the marker in record 1", setup_marker + zeros(73), kCleanMarker + zeros(73)},
-      {"empty band log as contest_setup makes it", std::string(1, kMarker) + zeros(127),
+      {"only an end-of-file byte", text_content({}), kCleanMarker + zeros(73)},
+      {"band log with the marker in record 1", blank_marker + zeros(73), kCleanMarker + zeros(73)},
+      {"empty band log as contest_setup makes it", contest::testing::kEmptyBandLog,
        kCleanMarker + zeros(73)},
       {"first line starts with 25, lines after it",
-       std::string(1, kMarker) + "X\r\n K2  AB\r\n" + std::string(1, '\x1a') + zeros(113),
+       contest::testing::text_file({std::string(1, kMarker) + "X", " K2  AB"}),
        kCleanMarker + zeros(73)},
   };
   for (const auto& c : cases) {
@@ -164,23 +157,27 @@ TEST_F(LogCleanupTest, LinesMapByCharacterPosition) {
     std::string line;
     std::string record;
   };
-  const std::string full = " K2  AB     NNJ 599PH01-15-8514:02      N2OPERATORCAL";
+  const Record entry{.prefix = "K2", .suffix = "AB", .op = "N2OPERATORCAL"};
+  const std::string full = entry.text_line();
+  // The line of an entry with the operator W1XYZ, typed without its first
+  // character.
+  const std::string unshifted = Record{.prefix = "K2", .suffix = "AB", .op = "W1XYZ"}.text_line();
+  const std::string shifted = unshifted.substr(1, 44);
   const std::vector<Case> cases = {
-      {"line as the logger writes it", full, full + kCrLf},
-      {"status character replaced by a blank", "X" + full.substr(1), full + kCrLf},
-      {"short line: field 10 of 13 blanks", " K2", " K2" + std::string(50, ' ') + kCrLf},
-      {"empty line", "", std::string(53, ' ') + kCrLf},
-      {"80 characters lose 54 to 80", full + std::string(27, 'Z'), full + kCrLf},
-      {"operator cut at 13 characters", " K2  AB     NNJ 599PH01-15-8514:02      N2OPERATORCALLS",
-       full + kCrLf},
-      {"no leading character shifts every field", "K2  AB     NNJ 599PH01-15-8514:02      W1XYZ",
-       " 2  AB     NNJ 599PH01-15-8514:02      W1XYZ" + std::string(9, ' ') + kCrLf},
+      {"line as the logger writes it", full, entry.bytes()},
+      {"status character replaced by a blank", "X" + full.substr(1), entry.bytes()},
+      {"short line: field 10 of 13 blanks", " K2", record_of_text_line(" K2")},
+      {"empty line", "", record_of_text_line("")},
+      {"80 characters lose 54 to 80", full + std::string(27, 'Z'), entry.bytes()},
+      {"operator cut at 13 characters", full + "LS", entry.bytes()},
+      {"no leading character shifts every field", shifted,
+       record_of_text_line(" " + shifted.substr(1))},
       {"control bytes in the line are kept", " K\x01\x7f\xff",
-       std::string(" K\x01\x7f\xff") + std::string(48, ' ') + kCrLf},
+       record_of_text_line(" K\x01\x7f\xff")},
   };
   std::vector<std::string> lines;
   for (const auto& c : cases) lines.push_back(c.line);
-  tc.dir.write("HM15.DAT", text_file(lines) + "\x1a");
+  tc.dir.write("HM15.DAT", text_content(lines));
   ASSERT_EQ(run("HM15.DAT"), 0);
   const std::string out = tc.dir.read("HM15.DAT");
   for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -207,8 +204,8 @@ TEST_F(LogCleanupTest, LastLineWithoutEndOfFileByte) {
     t.keys.type("HM80.DAT\r");
     ASSERT_EQ(run_program(t), 0);
     const std::string out = t.dir.read("HM80.DAT");
-    EXPECT_EQ(record(out, 1), record_of_text(" A"));
-    EXPECT_EQ(record(out, 2), record_of_text(" B"));
+    EXPECT_EQ(record(out, 1), record_of_text_line(" A"));
+    EXPECT_EQ(record(out, 2), record_of_text_line(" B"));
     EXPECT_EQ(record(out, 3), kCleanMarker);
   }
 }
@@ -216,12 +213,12 @@ TEST_F(LogCleanupTest, LastLineWithoutEndOfFileByte) {
 TEST_F(LogCleanupTest, LineOf300CharactersIsTwoRecords) {
   std::string line;
   for (int p = 1; p <= 300; ++p) line += static_cast<char>('A' + p % 26);
-  tc.dir.write("HM2.DAT", text_file({line}) + "\x1a");
+  tc.dir.write("HM2.DAT", text_content({line}));
   ASSERT_EQ(run("HM2.DAT"), 0);
   const std::string out = tc.dir.read("HM2.DAT");
   // Line read gives characters 1-255, then 256-300.
   EXPECT_EQ(record(out, 1), " " + line.substr(1, 52) + kCrLf);
-  EXPECT_EQ(record(out, 2), record_of_text(" " + line.substr(256, 44)));
+  EXPECT_EQ(record(out, 2), record_of_text_line(" " + line.substr(256, 44)));
   EXPECT_EQ(record(out, 3), kCleanMarker);
 }
 
@@ -231,8 +228,8 @@ TEST_F(LogCleanupTest, MoreThan2000LinesKeepTheFirst2000) {
   tc.dir.write("HM160.DAT", text_file(lines));
   ASSERT_EQ(run("HM160.DAT"), 0);
   const std::string out = tc.dir.read("HM160.DAT");
-  EXPECT_EQ(record(out, 1), record_of_text(" L1"));
-  EXPECT_EQ(record(out, 2000), record_of_text(" L2000"));
+  EXPECT_EQ(record(out, 1), record_of_text_line(" L1"));
+  EXPECT_EQ(record(out, 2000), record_of_text_line(" L2000"));
   EXPECT_EQ(record(out, 2001), kCleanMarker);
   // 2001 records fill 860 blocks of 128 bytes; the rest of the last is zero.
   EXPECT_EQ(out.size(), 860u * 128);
@@ -264,7 +261,7 @@ TEST_F(LogCleanupTest, NameOutsideTheDirectoryIsRefused) {
 // part of the log and maybe no marker. Every failure must leave the source
 // byte for byte as it was, and no temporary file behind.
 TEST_F(LogCleanupTest, FailedRewriteLeavesTheSourceUnchanged) {
-  const std::string source = kEntry1 + kEntry2 + text_file({" ED", " EE"}) + "\x1a";
+  const std::string source = kEntry1 + kEntry2 + text_content({" ED", " EE"});
   // Writes and syncs of a clean run: the copy of the part the rewrite
   // changes, then the rewrite.
   {
@@ -322,7 +319,7 @@ TEST_F(LogCleanupTest, StaleTemporaryFileDoesNotLeakIntoTheResult) {
 TEST_F(LogCleanupTest, SourceNamedLikeTheTemporaryFile) {
   tc.dir.write("CLEANUP$.TMP", " A\r\n");
   ASSERT_EQ(run("CLEANUP$.TMP"), 0);
-  EXPECT_EQ(tc.dir.read("CLEANUP$.TMP"), record_of_text(" A") + kCleanMarker + zeros(18));
+  EXPECT_EQ(tc.dir.read("CLEANUP$.TMP"), record_of_text_line(" A") + kCleanMarker + zeros(18));
   EXPECT_EQ(entries(), std::vector<std::string>{"CLEANUP$.TMP"});
 }
 

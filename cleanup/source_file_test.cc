@@ -13,36 +13,34 @@
 
 #include "cleanup/log_cleanup.h"
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 
 namespace {
 
 using console::testing::TestConsole;
+using contest::testing::kBlankMarkerRecord;
+using contest::testing::pad;
+using contest::testing::Record;
 
 const std::string kCrLf = "\r\n";
 
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
+// Entry k: W1 A01 at 14:01, W2 A02 at 14:02, ..., logged by N2OPR.
+Record entry(int k) {
+  const std::string n = std::to_string(100 + k).substr(1);
+  return {.prefix = "W" + n.substr(1), .suffix = "A" + n, .time = "14:" + n, .op = "N2OPR"};
 }
 
-// The 53 characters of entry k's text line: a blank status, the call
-// prefix in 2-5, the suffix in 6-12, the exchange in 13-16, the report in
-// 17-19, the mode in 20-21, the date in 22-29, the time in 30-34, six
-// blanks and the operator in 41-53.
-std::string entry_line(int k) {
-  const std::string n = std::to_string(100 + k).substr(1);
-  return pad(" W" + n.substr(1) + "  A" + n + "    NNJ 599PH01-15-8514:" + n + "      N2OPR", 53);
-}
+// The 53 characters of entry k's text line.
+std::string entry_line(int k) { return entry(k).text_line(); }
 
 // What log_cleanup writes for those lines: each line as its 55-byte record
 // (53 characters, CR, LF), the marker record of code 25 and 54 blanks, and
 // zero bytes to the end of the last 128-byte block.
 std::string cleaned(int entries) {
-  std::string out;
-  for (int k = 1; k <= entries; ++k) out += entry_line(k) + kCrLf;
-  out += "\x19" + std::string(54, ' ');
-  out.resize((out.size() + 127) / 128 * 128, '\0');
-  return out;
+  std::vector<std::string> records;
+  for (int k = 1; k <= entries; ++k) records.push_back(entry(k).bytes());
+  records.push_back(kBlankMarkerRecord);
+  return contest::testing::band_log(records);
 }
 
 // The lines of entries 1 to n, line k ended by `end(k)`.
@@ -60,21 +58,9 @@ int clean_up(TestConsole& t, const std::string& name = "HM20.DAT") {
 
 std::string report_row(const TestConsole& t) { return t.console.screen.row_text(5); }
 
-std::vector<std::string> names_in(const TestConsole& t) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(t.dir.path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> names_in(const TestConsole& t) { return t.dir.names(); }
 
-bool wrote_anything(const TestConsole& t) {
-  for (const auto& c : t.disk.calls())
-    if (c.rfind("write", 0) == 0 || c.rfind("rename", 0) == 0 || c.rfind("remove", 0) == 0 ||
-        c.rfind("truncate", 0) == 0)
-      return true;
-  return false;
-}
+bool wrote_anything(const TestConsole& t) { return t.disk.changed_files(); }
 
 // The fault this guards: a 20-entry band log saved by an editor as lines
 // ended by LF alone came out as 4 entries cut from 255-byte chunks, with
@@ -95,8 +81,9 @@ TEST(CleanupSource, LinesEndedByLfCleanLikeCrLfLines) {
       {"LF, the last line without one",
        lines_ended_by(20, [](int k) { return k < 20 ? "\n" : ""; })},
       {"LF, then the marker line",
-       lines_ended_by(20, [](int) { return "\n"; }) + "\x19" + std::string(52, ' ') + "\n"},
-      {"LF, then an end-of-file byte", lines_ended_by(20, [](int) { return "\n"; }) + "\x1a"},
+       lines_ended_by(20, [](int) { return "\n"; }) + kBlankMarkerRecord.substr(0, 53) + "\n"},
+      {"LF, then an end-of-file byte",
+       lines_ended_by(20, [](int) { return "\n"; }) + contest::testing::kEndOfFile},
       {"CR alone", lines_ended_by(20, [](int) { return "\r"; })},
   };
   for (const Case& c : cases) {
@@ -116,7 +103,7 @@ TEST(CleanupSource, EmptyLfLinesAreEmptyRecords) {
   ASSERT_EQ(clean_up(t), 0);
   const std::string out = t.dir.read("HM20.DAT");
   EXPECT_EQ(out.substr(0, 165),
-            entry_line(1) + kCrLf + std::string(53, ' ') + kCrLf + entry_line(2) + kCrLf);
+            entry(1).bytes() + contest::testing::record_of_text_line("") + entry(2).bytes());
 }
 
 // The fault this guards: the band log file of a band with a point in its

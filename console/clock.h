@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace console {
 
@@ -20,31 +19,6 @@ class Clock {
 class SystemClock : public Clock {
  public:
   DateTime now() override;  // local time
-};
-
-// A clock that stands still, for tests. Later readings may be queued: each
-// reading after the first takes the next one (the last then stays), so a
-// test can tell how many readings a stamp took.
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(DateTime t = {}) : t_(t) {}
-  DateTime now() override {
-    const DateTime t = t_;
-    if (!later_.empty()) {
-      t_ = later_.front();
-      later_.erase(later_.begin());
-    }
-    return t;
-  }
-  void set(DateTime t) {
-    t_ = t;
-    later_.clear();
-  }
-  void then(DateTime later) { later_.push_back(later); }
-
- private:
-  DateTime t_;
-  std::vector<DateTime> later_;
 };
 
 // `t` to the nearest second: 50 hundredths or more add one, carrying into

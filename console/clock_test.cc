@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/testing/fakes.h"
+
 namespace console {
 namespace {
 
@@ -59,7 +61,7 @@ TEST(ClockTest, RoundingCarriesIntoTheDate) {
 }
 
 TEST(ClockTest, FixedClockTakesQueuedReadingsInTurn) {
-  FixedClock clock({1985, 1, 15, 23, 59, 59, 40});
+  testing::FixedClock clock({1985, 1, 15, 23, 59, 59, 40});
   clock.then({1985, 1, 16, 0, 0, 0, 40});
   EXPECT_EQ(clock.now().day, 15);
   EXPECT_EQ(clock.now().day, 16);

@@ -21,6 +21,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -29,18 +30,6 @@ using namespace std::chrono_literals;
 using testing::EndSignalHandlers;
 using testing::FaultyDisk;
 using testing::TempDir;
-
-// How a call ended: "normal end", an error message, or "returned".
-std::string outcome(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ProgramEnd& end) {
-    if (end.kind == ProgramEnd::Kind::kNormal) return "normal end";
-    if (end.kind == ProgramEnd::Kind::kError) return std::string(error_message(end.error));
-    return "other end";
-  }
-  return "returned";
-}
 
 // Sends `signal` to the thread that made it every 20 ms (so it also comes
 // when that thread was slow to start waiting); after `writer_after`, unless
@@ -92,7 +81,7 @@ TEST(EndSignal, WakesAnOpenThatWaitsForAFifo) {
     EndSignalHandlers handlers;
     {
       SignalsToThisThread signals(signal, dir.file("HAMDES.DAT"), 3s);
-      EXPECT_EQ(outcome([&] { files.open("I", 1, "HAMDES.DAT"); }), "normal end");
+      EXPECT_EQ(testing::outcome_of([&] { files.open("I", 1, "HAMDES.DAT"); }), "normal end");
     }
     EXPECT_FALSE(files.is_open(1));
     EXPECT_EQ(disk.open_files(), 0);
@@ -113,7 +102,7 @@ TEST(EndSignal, OtherSignalsDoNotEndTheWait) {
   EndSignalHandlers handlers;
   {
     SignalsToThisThread signals(SIGUSR1, dir.file("IN.TXT"), 200ms);
-    EXPECT_EQ(outcome([&] { files.open("I", 1, "IN.TXT"); }), "returned");
+    EXPECT_EQ(testing::outcome_of([&] { files.open("I", 1, "IN.TXT"); }), "returned");
   }
   EXPECT_TRUE(files.is_open(1));
   files.close_all();
@@ -133,7 +122,7 @@ TEST(EndSignal, EndsAReadThatNeverEnds) {
   disk.signal_at_read(1000, SIGHUP);
   disk.fail_read(5000, EIO);  // so that a read that goes on fails the test
   files.open("I", 1, "HAMDES.DAT");
-  EXPECT_EQ(outcome([&] { files.line_read(1); }), "normal end");
+  EXPECT_EQ(testing::outcome_of([&] { files.line_read(1); }), "normal end");
   EXPECT_FALSE(files.is_open(1));
   EXPECT_EQ(disk.open_files(), 0);
 }
@@ -150,7 +139,7 @@ TEST(EndSignal, WritesGoOnToTheirEnd) {
   files.define_fields(1, {55});
   files.assign_field(1, 1, std::string(55, 'E'));
   disk.signal_at_write(1, SIGTERM);
-  EXPECT_EQ(outcome([&] { files.write_record(1, 1); }), "returned");
+  EXPECT_EQ(testing::outcome_of([&] { files.write_record(1, 1); }), "returned");
   EXPECT_TRUE(end_requested());
   files.close(1);
   EXPECT_EQ(dir.read("HM20.DAT"), std::string(55, 'E') + std::string(73, '\0'));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -64,36 +66,26 @@ TEST(LocationText, RaisedEndsCarryThePlaceTheyWereRaisedAt) {
   std::set<std::string> seen;
   for (int i = 0; i < 2; ++i) {
     const auto where = SourceLocation::current();
-    try {
-      raise_error(Error::kOverflow);
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
-      EXPECT_EQ(end.error, Error::kOverflow);
-      // Raised on the line after `where`: same file half, next line.
-      EXPECT_EQ(end.location.substr(0, 5), location_text(where).substr(0, 5));
-      EXPECT_NE(end.location, location_text(where));
-      seen.insert(end.location);
-    }
+    const std::optional<ProgramEnd> end = testing::end_of([] { raise_error(Error::kOverflow); });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->kind, ProgramEnd::Kind::kError);
+    EXPECT_EQ(end->error, Error::kOverflow);
+    // Raised on the line after `where`: same file half, next line.
+    EXPECT_EQ(end->location.substr(0, 5), location_text(where).substr(0, 5));
+    EXPECT_NE(end->location, location_text(where));
+    seen.insert(end->location);
   }
-  try {
-    raise_stop();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::kStop);
-    seen.insert(end.location);
-  }
+  const std::optional<ProgramEnd> stop = testing::end_of([] { raise_stop(); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->kind, ProgramEnd::Kind::kStop);
+  seen.insert(stop->location);
   EXPECT_EQ(seen.size(), 2u);  // the loop's place once, the stop's place once
 }
-
-// Records what the display was asked to show.
-struct RecordingDisplay : Display {
-  void show(const Screen& screen) override { shown.push_back(screen); }
-  std::vector<Screen> shown;
-};
 
 class ProgramEndTest : public ::testing::Test {
  protected:
   TestConsole t;
-  RecordingDisplay display;
+  testing::RecordingDisplay display;
   Console console{t.keys, display, t.clock, t.disk, t.printer};
 
   // Text on row 5 so the report's place below it shows.
@@ -116,8 +108,8 @@ TEST_F(ProgramEndTest, ErrorReportStandsBelowTheCursorRowFollowedByAnEmptyRow) {
   EXPECT_EQ(console.screen.row_text(6), pad("File not found at address 1A2F:04B7"));
   EXPECT_EQ(console.screen.row_text(7), kBlankRow);
   expect_cursor(8, 1);
-  ASSERT_EQ(display.shown.size(), 1u);
-  EXPECT_EQ(display.shown[0], console.screen);
+  ASSERT_EQ(display.shows(), 1);
+  EXPECT_EQ(display.last_shown(), console.screen);
 }
 
 TEST_F(ProgramEndTest, StopNotice) {
@@ -213,7 +205,7 @@ TEST_F(ProgramEndTest, RunProgramEndsEveryWay) {
 
   EXPECT_EQ(run_program(console, [] { raise_normal_end(); }), 0);
   expect_cursor(11, 1);
-  EXPECT_EQ(display.shown.size(), 5u);
+  EXPECT_EQ(display.shows(), 5);
 }
 
 TEST_F(ProgramEndTest, RunProgramClosesFilesAndPassesOtherExceptionsOn) {
@@ -223,7 +215,7 @@ TEST_F(ProgramEndTest, RunProgramClosesFilesAndPassesOtherExceptionsOn) {
                              Print(console.files.output(1)).text("PART").end();
                              t.keys.next_key();  // the script is empty
                            }),
-               KeysExhausted);
+               testing::KeysExhausted);
   EXPECT_FALSE(console.files.is_open(1));
   EXPECT_EQ(t.dir.read("OUT.TXT"), "PART\r\n\x1a" + std::string(121, '\0'));
 }

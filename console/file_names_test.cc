@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -82,15 +82,6 @@ TEST(DosFileName, Table) {
     EXPECT_EQ(dos_file_name(c.typed), c.name) << "typed: \"" << c.typed << "\"";
 }
 
-std::string failure(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ProgramEnd& end) {
-    return std::string(error_message(end.error));
-  }
-  return "no error";
-}
-
 class FileNamesTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -149,7 +140,8 @@ TEST_F(FileNamesTest, TypedNamesCannotReachOutsideTheDirectory) {
        {"../X", "..\\X", "A/B", "A\\B", "..", "../CONTEST/A/B", "C:..\\X", "/X"}) {
     SCOPED_TRACE(name);
     for (const char* mode : {"I", "O", "A", "R"})
-      EXPECT_EQ(failure([&] { contest_files.open(mode, 1, name); }), "Bad file number") << mode;
+      EXPECT_EQ(testing::outcome_of([&] { contest_files.open(mode, 1, name); }), "Bad file number")
+          << mode;
   }
   EXPECT_EQ(entries(), before);
   EXPECT_EQ(dir.read("X"), "OUTSIDE\r\n");
@@ -169,15 +161,15 @@ TEST(FileLookup, ListsTheDirectoryOnlyWhenTheExactNameIsMissing) {
     const char* outcome;
   };
   const std::vector<Case> cases = {
-      {"upper-case entry, input", "HM20.DAT", "I", 0, "no error"},
-      {"upper-case entry, record file", "HM20.DAT", "R", 0, "no error"},
-      {"upper-case entry, append", "HM20.DAT", "A", 0, "no error"},
-      {"upper-case entry, output", "HM20.DAT", "O", 0, "no error"},
-      {"lower-case entry, input", "hm20.dat", "I", 1, "no error"},
-      {"lower-case entry, record file", "hm20.dat", "R", 1, "no error"},
-      {"lower-case entry, output", "hm20.dat", "O", 1, "no error"},
+      {"upper-case entry, input", "HM20.DAT", "I", 0, "returned"},
+      {"upper-case entry, record file", "HM20.DAT", "R", 0, "returned"},
+      {"upper-case entry, append", "HM20.DAT", "A", 0, "returned"},
+      {"upper-case entry, output", "HM20.DAT", "O", 0, "returned"},
+      {"lower-case entry, input", "hm20.dat", "I", 1, "returned"},
+      {"lower-case entry, record file", "hm20.dat", "R", 1, "returned"},
+      {"lower-case entry, output", "hm20.dat", "O", 1, "returned"},
       {"missing, input", nullptr, "I", 1, "File not found"},
-      {"missing, record file", nullptr, "R", 1, "no error"},
+      {"missing, record file", nullptr, "R", 1, "returned"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +179,7 @@ TEST(FileLookup, ListsTheDirectoryOnlyWhenTheExactNameIsMissing) {
     PosixDisk posix(dir.path());
     testing::FaultyDisk disk(posix);
     Files files(disk);
-    EXPECT_EQ(failure([&] { files.open(c.mode, 1, "hm20.dat", 55); }), c.outcome);
+    EXPECT_EQ(testing::outcome_of([&] { files.open(c.mode, 1, "hm20.dat", 55); }), c.outcome);
     const auto& calls = disk.calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "list"), c.listings);
     // The file opened is the one in the directory, whatever its case.

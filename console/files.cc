@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 
+#include "console/ascii.h"
 #include "console/disk.h"
 #include "console/end_signal.h"
 #include "console/errors.h"
@@ -23,14 +24,6 @@ constexpr uint8_t kEndOfFile = 26;
 constexpr std::size_t kMaxChars = 255;  // longest line or value one read returns
 constexpr int kMaxRecord = 32767;
 constexpr std::size_t kReadChunk = 4096;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper(c);
-  return out;
-}
 
 // Characters a name cannot hold: control codes, and the path separators
 // and the colon through which a name could reach outside the directory.
@@ -60,8 +53,8 @@ std::optional<std::string> dos_file_name(std::string_view typed) {
     extension = s.size() > 8 ? s.substr(8) : std::string_view{};
   }
   extension = extension.substr(0, std::min<std::size_t>(extension.size(), 3));
-  std::string name = upper(base);
-  if (!extension.empty()) name += "." + upper(extension);
+  std::string name = ascii_upper(base);
+  if (!extension.empty()) name += "." + ascii_upper(extension);
   return name;
 }
 
@@ -80,7 +73,7 @@ long on_dos_entry(Disk& disk, const std::string& dos_name, std::string* entry, C
     return rc;
   }
   for (const std::string& name : disk.list()) {
-    if (name == dos_name || upper(name) != dos_name) continue;
+    if (name == dos_name || ascii_upper(name) != dos_name) continue;
     if (entry != nullptr) *entry = name;
     return call(name);
   }
@@ -92,6 +85,12 @@ long on_dos_entry(Disk& disk, const std::string& dos_name, std::string* entry, C
 int open_dos_file(Disk& disk, const std::string& dos_name, int flags, std::string* entry) {
   return static_cast<int>(on_dos_entry(disk, dos_name, entry, [&](const std::string& name) {
     return static_cast<long>(disk.open(name, flags));
+  }));
+}
+
+int remove_dos_file(Disk& disk, const std::string& dos_name) {
+  return static_cast<int>(on_dos_entry(disk, dos_name, nullptr, [&](const std::string& name) {
+    return static_cast<long>(disk.remove(name));
   }));
 }
 
@@ -282,7 +281,7 @@ void Files::disk_failure(OpenFile& file, long rc, DiskOp op) {
 }
 
 void Files::open(std::string_view mode, int number, std::string_view name, int record_length) {
-  const char letter = mode.empty() ? '\0' : upper(mode[0]);
+  const char letter = mode.empty() ? '\0' : ascii_upper(mode[0]);
   if (letter != 'I' && letter != 'O' && letter != 'A' && letter != 'R')
     raise_error(Error::kBadFileMode);
   if (number < 1 || number > 127) raise_error(Error::kBadFileNumber);
@@ -320,11 +319,7 @@ void Files::open(std::string_view mode, int number, std::string_view name, int r
       if (!open_existing(O_RDONLY)) raise_error(Error::kFileNotFound);
       break;
     case 'O':
-      if (const long rc = on_dos_entry(
-              disk_, *dos, nullptr,
-              [&](const std::string& name) { return static_cast<long>(disk_.remove(name)); });
-          rc < 0 && rc != -ENOENT)
-        disk_failure(f, rc);
+      if (const int rc = remove_dos_file(disk_, *dos); rc < 0 && rc != -ENOENT) disk_failure(f, rc);
       create(O_RDWR | O_TRUNC);
       break;
     case 'A':

@@ -36,6 +36,11 @@ std::optional<std::string> dos_file_name(std::string_view typed);
 // given, receives the entry's name.
 int open_dos_file(Disk& disk, const std::string& dos_name, int flags, std::string* entry = nullptr);
 
+// Removes the directory entry that the DOS name `dos_name` stands for, found
+// as open_dos_file finds it. Returns 0 or -errno (-ENOENT when there is no
+// such entry).
+int remove_dos_file(Disk& disk, const std::string& dos_name);
+
 // What ends a line for a line read: a carriage return (a line feed right
 // after it goes with it), or that and also a line feed on its own (text
 // saved by an editor that ends lines with LF alone).

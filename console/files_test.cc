@@ -11,6 +11,7 @@
 #include "console/errors.h"
 #include "console/layout.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -21,17 +22,6 @@ using testing::TempDir;
 const std::string kEof(1, '\x1a');
 
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
-
-// The message a call ends the program with, or "no error".
-std::string failure(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ProgramEnd& end) {
-    if (end.kind == ProgramEnd::Kind::kError) return std::string(error_message(end.error));
-    return "other program end";
-  }
-  return "no error";
-}
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -126,7 +116,7 @@ TEST_F(FilesTest, FileOf128BytesWithoutEofByteReadsToItsPhysicalEnd) {
   EXPECT_FALSE(files.end_test(1));
   EXPECT_EQ(files.line_read(1), std::string(126, 'X'));
   EXPECT_TRUE(files.end_test(1));
-  EXPECT_EQ(failure([&] { files.line_read(1); }), "Input past end");
+  EXPECT_EQ(testing::outcome_of([&] { files.line_read(1); }), "Input past end");
 }
 
 // Each case read with a carriage return as the line end, and with a line
@@ -188,8 +178,8 @@ TEST_F(FilesTest, EndOfContentStaysEndedForGood) {
   open_input("A\r\n" + kEof + "B\r\n");
   EXPECT_EQ(files.line_read(1), "A");
   EXPECT_TRUE(files.end_test(1));
-  EXPECT_EQ(failure([&] { files.line_read(1); }), "Input past end");
-  EXPECT_EQ(failure([&] { files.read_text(1); }), "Input past end");
+  EXPECT_EQ(testing::outcome_of([&] { files.line_read(1); }), "Input past end");
+  EXPECT_EQ(testing::outcome_of([&] { files.read_text(1); }), "Input past end");
   EXPECT_TRUE(files.end_test(1));
 }
 
@@ -273,7 +263,7 @@ TEST_F(FilesTest, IntegerOutsideItsRangeIsOverflow) {
     SCOPED_TRACE(bytes);
     dir.write("BIG.TXT", bytes);
     files.open("I", 1, "BIG.TXT");
-    EXPECT_EQ(failure([&] { files.read_integer(1); }), "Overflow");
+    EXPECT_EQ(testing::outcome_of([&] { files.read_integer(1); }), "Overflow");
     files.close(1);
   }
 }
@@ -285,7 +275,7 @@ TEST_F(FilesTest, RealValues) {
   EXPECT_FLOAT_EQ(files.read_real(1), 1000.0f);
   EXPECT_FLOAT_EQ(files.read_real(1), 0.5f);
   EXPECT_TRUE(files.end_test(1));
-  EXPECT_EQ(failure([&] { files.read_real(1); }), "Input past end");
+  EXPECT_EQ(testing::outcome_of([&] { files.read_real(1); }), "Input past end");
 }
 
 TEST_F(FilesTest, ValueReadLeavesOtherCharactersForTheNextRead) {
@@ -396,7 +386,7 @@ TEST_F(FilesTest, CloseOfANumberThatIsNotOpenDoesNothing) {
   files.open("O", 2, "A.TXT");
   const auto calls = disk.calls().size();
   for (const int number : {1, 0, -1, 128, 500})
-    EXPECT_EQ(failure([&] { files.close(number); }), "no error");
+    EXPECT_EQ(testing::outcome_of([&] { files.close(number); }), "returned");
   EXPECT_TRUE(files.is_open(2));
   EXPECT_EQ(disk.calls().size(), calls);  // the disk was not touched
 }
@@ -411,7 +401,7 @@ TEST_F(FilesTest, ModesByTheirFirstLetterInEitherCase) {
   }
   for (const char* mode : {"Output", "a", "RANDOM", "r"}) {
     SCOPED_TRACE(mode);
-    EXPECT_EQ(failure([&] { files.open(mode, 1, "M.TXT"); }), "no error");
+    EXPECT_EQ(testing::outcome_of([&] { files.open(mode, 1, "M.TXT"); }), "returned");
     files.close(1);
   }
 }
@@ -423,9 +413,9 @@ TEST_F(FilesTest, AFileOpenElsewhereMayBeReadButNotWrittenAgain) {
   files.close(2);
   files.open("R", 2, "HAMDES.DAT");
   files.close(2);
-  EXPECT_EQ(failure([&] { files.open("O", 2, "hamdes.dat"); }), "File already open");
-  EXPECT_EQ(failure([&] { files.open("A", 2, "HAMDES.DAT"); }), "File already open");
-  EXPECT_EQ(failure([&] { files.open("I", 1, "OTHER.DAT"); }), "File already open");
+  EXPECT_EQ(testing::outcome_of([&] { files.open("O", 2, "hamdes.dat"); }), "File already open");
+  EXPECT_EQ(testing::outcome_of([&] { files.open("A", 2, "HAMDES.DAT"); }), "File already open");
+  EXPECT_EQ(testing::outcome_of([&] { files.open("I", 1, "OTHER.DAT"); }), "File already open");
   EXPECT_EQ(dir.read("HAMDES.DAT"), "X\r\n");
 }
 
@@ -479,12 +469,12 @@ TEST_F(FilesTest, EveryMessageOfTheFailureTable) {
        },
        "FIELD overflow"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure(c.call), c.message) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(testing::outcome_of(c.call), c.message) << c.name;
 
   // Input past end when the content is used up.
   EXPECT_EQ(files.line_read(1), "LINE");
-  EXPECT_EQ(failure([&] { files.line_read(1); }), "Input past end");
-  EXPECT_EQ(failure([&] { files.read_integer(1); }), "Input past end");
+  EXPECT_EQ(testing::outcome_of([&] { files.line_read(1); }), "Input past end");
+  EXPECT_EQ(testing::outcome_of([&] { files.read_integer(1); }), "Input past end");
   // None of it created or changed a file.
   EXPECT_FALSE(dir.exists("M.TXT"));
   EXPECT_FALSE(dir.exists("NONE.TXT"));
@@ -516,7 +506,7 @@ TEST_F(FilesTest, DiskFullWhileWritingARecordKeepsWhatWasWrittenBefore) {
   files.write_record(1, 1);
   files.assign_field(1, 1, std::string(55, 'B'));
   disk.fail_write(1, ENOSPC, true);
-  EXPECT_EQ(failure([&] { files.write_record(1, 3); }), "Disk full");
+  EXPECT_EQ(testing::outcome_of([&] { files.write_record(1, 3); }), "Disk full");
   EXPECT_FALSE(files.is_open(1));  // closed first
   EXPECT_EQ(disk.open_files(), 0);
   EXPECT_EQ(dir.read("HM20.DAT"), std::string(55, 'A') + zeros(73));
@@ -531,7 +521,7 @@ TEST_F(FilesTest, FailedRecordWriteIsUndone) {
   files.define_fields(1, {55});
   files.assign_field(1, 1, std::string(55, 'N'));
   disk.fail_write(2, ENOSPC);
-  EXPECT_EQ(failure([&] { files.write_record(1, 1); }), "Disk full");
+  EXPECT_EQ(testing::outcome_of([&] { files.write_record(1, 1); }), "Disk full");
   EXPECT_EQ(dir.read("ED.DAT"), std::string(100, 'e'));
 }
 
@@ -539,7 +529,8 @@ TEST_F(FilesTest, DiskFullWhileWritingTextKeepsTheBlocksWrittenBefore) {
   files.open("O", 1, "OUT.TXT");
   Print(files.output(1)).text(std::string(128, 'A'));  // first block written
   disk.fail_write(1, ENOSPC);
-  EXPECT_EQ(failure([&] { Print(files.output(1)).text(std::string(128, 'B')); }), "Disk full");
+  EXPECT_EQ(testing::outcome_of([&] { Print(files.output(1)).text(std::string(128, 'B')); }),
+            "Disk full");
   EXPECT_FALSE(files.is_open(1));
   EXPECT_EQ(disk.open_files(), 0);
   files.close_all();  // nothing left to close
@@ -563,12 +554,12 @@ TEST_F(FilesTest, WriteErrorsMapToTheirMessages) {
     // A record write.
     files.open("R", 1, "HM20.DAT", 55);
     disk.fail_write(1, c.error);
-    EXPECT_EQ(failure([&] { files.write_record(1, 1); }), c.message);
+    EXPECT_EQ(testing::outcome_of([&] { files.write_record(1, 1); }), c.message);
     EXPECT_FALSE(files.is_open(1));
     // The last block of a text file, written at its close.
     files.open("O", 2, "OUT.TXT");
     disk.fail_write(1, c.error);
-    EXPECT_EQ(failure([&] { files.close(2); }), c.message);
+    EXPECT_EQ(testing::outcome_of([&] { files.close(2); }), c.message);
     EXPECT_FALSE(files.is_open(2));
     EXPECT_EQ(disk.open_files(), 0);
   }
@@ -577,18 +568,18 @@ TEST_F(FilesTest, WriteErrorsMapToTheirMessages) {
 TEST_F(FilesTest, SyncAndReadErrorsMapToTheirMessages) {
   files.open("R", 1, "HM20.DAT", 55);
   disk.fail_sync(1, EIO);
-  EXPECT_EQ(failure([&] { files.write_record(1, 1); }), "Disk Media Error");
+  EXPECT_EQ(testing::outcome_of([&] { files.write_record(1, 1); }), "Disk Media Error");
   files.open("O", 1, "OUT.TXT");
   disk.fail_sync(1, ENOSPC);
-  EXPECT_EQ(failure([&] { files.close(1); }), "Disk full");
+  EXPECT_EQ(testing::outcome_of([&] { files.close(1); }), "Disk full");
 
   dir.write("IN.TXT", "X\r\n");
   files.open("I", 1, "IN.TXT");
   disk.fail_read(1, EIO);
-  EXPECT_EQ(failure([&] { files.line_read(1); }), "Disk Media Error");
+  EXPECT_EQ(testing::outcome_of([&] { files.line_read(1); }), "Disk Media Error");
   files.open("R", 1, "HM20.DAT", 55);
   disk.fail_read(1, ENOMEDIUM);
-  EXPECT_EQ(failure([&] { files.read_record(1, 1); }), "Disk not Ready");
+  EXPECT_EQ(testing::outcome_of([&] { files.read_record(1, 1); }), "Disk not Ready");
   EXPECT_EQ(disk.open_files(), 0);
 }
 
@@ -612,7 +603,7 @@ TEST_F(FilesTest, CreateErrorsMapToTheirMessages) {
       SCOPED_TRACE(mode);
       // A and R look for the file first; O removes it by name instead.
       disk.fail_open(mode == "O" ? 1 : 2, c.error);
-      EXPECT_EQ(failure([&] { files.open(mode, 1, "NEW.DAT"); }), c.message);
+      EXPECT_EQ(testing::outcome_of([&] { files.open(mode, 1, "NEW.DAT"); }), c.message);
       EXPECT_FALSE(files.is_open(1));
     }
   }
@@ -620,9 +611,9 @@ TEST_F(FilesTest, CreateErrorsMapToTheirMessages) {
   // Opening an existing file for input with too many files open.
   dir.write("IN.TXT", "X\r\n");
   disk.fail_open(1, EMFILE);
-  EXPECT_EQ(failure([&] { files.open("I", 1, "IN.TXT"); }), "Too many files");
+  EXPECT_EQ(testing::outcome_of([&] { files.open("I", 1, "IN.TXT"); }), "Too many files");
   disk.fail_open(1, EIO);
-  EXPECT_EQ(failure([&] { files.open("I", 1, "IN.TXT"); }), "Disk Media Error");
+  EXPECT_EQ(testing::outcome_of([&] { files.open("I", 1, "IN.TXT"); }), "Disk Media Error");
 }
 
 TEST_F(FilesTest, RecordFileOnAReadOnlyMediumCanBeReadButNotWritten) {
@@ -631,7 +622,7 @@ TEST_F(FilesTest, RecordFileOnAReadOnlyMediumCanBeReadButNotWritten) {
   files.open("R", 1, "HM20.DAT", 55);
   files.read_record(1, 1);
   EXPECT_EQ(files.record_buffer(1), std::string(55, 'L'));
-  EXPECT_EQ(failure([&] { files.write_record(1, 2); }), "Disk Write Protect");
+  EXPECT_EQ(testing::outcome_of([&] { files.write_record(1, 2); }), "Disk Write Protect");
   EXPECT_FALSE(files.is_open(1));
   EXPECT_EQ(dir.read("HM20.DAT"), std::string(55, 'L') + zeros(73));
 }
@@ -641,7 +632,7 @@ TEST_F(FilesTest, CloseAllClosesEveryFileAndReportsTheFirstFailure) {
   files.open("O", 2, "TWO.TXT");
   files.open("R", 3, "THREE.DAT");
   disk.fail_write(1, EIO);
-  EXPECT_EQ(failure([&] { files.close_all(); }), "Disk Media Error");
+  EXPECT_EQ(testing::outcome_of([&] { files.close_all(); }), "Disk Media Error");
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(files.is_open(n)) << n;
   EXPECT_EQ(disk.open_files(), 0);
   EXPECT_EQ(dir.read("TWO.TXT"), kEof + zeros(127));

@@ -44,27 +44,6 @@ std::string key_name(const Key& key) {
   return "?";
 }
 
-ScriptedKeys& ScriptedKeys::type(std::string_view text) {
-  for (char c : text) keys_.push_back(Key::character(static_cast<uint8_t>(c)));
-  return *this;
-}
-
-ScriptedKeys& ScriptedKeys::press(Key key) {
-  keys_.push_back(key);
-  return *this;
-}
-
-Key ScriptedKeys::next_key() {
-  if (keys_.empty()) throw KeysExhausted{};
-  Key key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-bool ScriptedKeys::break_waiting() {
-  return !keys_.empty() && keys_.front().code == Key::Code::kBreak;
-}
-
 Keyboard::Keyboard(KeySource& source, Screen& screen, Display& display)
     : source_(source), screen_(screen), display_(display) {}
 

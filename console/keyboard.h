@@ -60,39 +60,13 @@ class KeySource {
   virtual bool break_waiting() { return false; }
 };
 
-// Shows the screen model; the real terminal draws it, tests need nothing.
+// Shows the screen model; the real terminal draws it.
 class Display {
  public:
   virtual ~Display() = default;
   // Brings the visible screen up to date with the model (and sounds the
   // tones written since the last call).
   virtual void show(const Screen& screen) = 0;
-};
-
-class NoDisplay : public Display {
- public:
-  void show(const Screen&) override {}
-};
-
-// Thrown by a scripted key source that has run out, so a test sees where
-// the program was waiting.
-struct KeysExhausted {};
-
-class ScriptedKeys : public KeySource {
- public:
-  ScriptedKeys() = default;
-  explicit ScriptedKeys(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
-  // Adds the characters of `text` as character keys.
-  ScriptedKeys& type(std::string_view text);
-  ScriptedKeys& press(Key key);
-  Key next_key() override;  // throws KeysExhausted when empty
-  // A break next in the script counts as pressed while an expansion is
-  // still pending.
-  bool break_waiting() override;
-  bool empty() const { return keys_.empty(); }
-
- private:
-  std::deque<Key> keys_;
 };
 
 class Keyboard {

@@ -6,25 +6,15 @@
 
 #include "console/errors.h"
 #include "console/screen.h"
+#include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
 
 using Code = Key::Code;
 
-// Counts the times the real terminal would have been brought up to date.
-class CountingDisplay : public Display {
- public:
-  void show(const Screen&) override { ++shows; }
-  int shows = 0;
-};
-
-struct KeyboardTest : ::testing::Test {
-  ScriptedKeys keys;
-  Screen screen;
-  CountingDisplay display;
-  Keyboard keyboard{keys, screen, display};
-
+struct KeyboardTest : ::testing::Test, testing::ScriptedKeyboard {
   std::string read_keys(int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += static_cast<char>(keyboard.read_key());
@@ -41,13 +31,9 @@ TEST_F(KeyboardTest, FunctionKeyKeepsFirstFifteenCharacters) {
 
 TEST_F(KeyboardTest, FunctionKeyNumberOutOfRangeIsIllegalFunctionCall) {
   for (int n : {0, 11, -1}) {
-    try {
-      keyboard.define_function_key(n, "X");
-      ADD_FAILURE() << "key " << n << " accepted";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind, ProgramEnd::Kind::kError) << "key " << n;
-      EXPECT_EQ(end.error, Error::kIllegalFunctionCall) << "key " << n;
-    }
+    EXPECT_EQ(testing::error_of([&] { keyboard.define_function_key(n, "X"); }),
+              Error::kIllegalFunctionCall)
+        << "key " << n;
   }
 }
 
@@ -78,7 +64,7 @@ TEST_F(KeyboardTest, ScreenShownOnlyBeforeWaitingOnTheKeys) {
   keyboard.define_function_key(1, "AB");
   keys.press(Key::function(1)).type("C");
   EXPECT_EQ(read_keys(3), "ABC");
-  EXPECT_EQ(display.shows, 2);  // before F1 and before C, not before B
+  EXPECT_EQ(display.shows(), 2);  // before F1 and before C, not before B
 }
 
 TEST_F(KeyboardTest, DefiningAKeyBlanksRow25AndKeepsTheCursor) {
@@ -99,13 +85,13 @@ TEST_F(KeyboardTest, DefiningAKeyBlanksRow25AndKeepsTheCursor) {
 }
 
 TEST(ScriptedKeysTest, RunsDryWithKeysExhausted) {
-  ScriptedKeys keys;
+  testing::ScriptedKeys keys;
   keys.type("A").press(Key::of(Code::kBreak));
   EXPECT_EQ(keys.next_key(), Key::character('A'));
   EXPECT_TRUE(keys.break_waiting());
   EXPECT_EQ(keys.next_key(), Key::of(Code::kBreak));
   EXPECT_TRUE(keys.empty());
-  EXPECT_THROW(keys.next_key(), KeysExhausted);
+  EXPECT_THROW(keys.next_key(), testing::KeysExhausted);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -68,12 +69,7 @@ TEST(LayoutTest, NumberItemIsItsFormAndOneBlank) {
 
 TEST(LayoutTest, NumberOutsideIntegerRangeIsAnOverflow) {
   Screen s;
-  try {
-    Print(s).number(40000);
-    ADD_FAILURE() << "no error";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.error, Error::kOverflow);
-  }
+  EXPECT_EQ(testing::error_of([&] { Print(s).number(40000); }), Error::kOverflow);
 }
 
 TEST(LayoutTest, ZoneAdvanceOnTheScreen) {

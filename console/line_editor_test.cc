@@ -7,6 +7,8 @@
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -22,7 +24,7 @@ const Key kEnd = Key::of(Code::kEnd);
 const Key kCtrlEnd = Key::of(Code::kCtrlEnd);
 const Key kBreak = Key::of(Code::kBreak);
 
-void push(ScriptedKeys& keys, const std::vector<Step>& steps) {
+void push(testing::ScriptedKeys& keys, const std::vector<Step>& steps) {
   for (const Step& s : steps) {
     if (const auto* text = std::get_if<std::string>(&s))
       keys.type(*text);
@@ -36,12 +38,7 @@ std::string pad(std::string s) {
   return s;
 }
 
-struct LineEditorTest : ::testing::Test {
-  ScriptedKeys keys;
-  Screen screen;
-  NoDisplay display;
-  Keyboard keyboard{keys, screen, display};
-
+struct LineEditorTest : ::testing::Test, testing::ScriptedKeyboard {
   void script(const std::vector<Step>& steps) { push(keys, steps); }
   void expect_cursor(int row, int col, const std::string& where) {
     EXPECT_EQ(screen.cursor_row(), row) << where;
@@ -94,18 +91,16 @@ TEST_F(LineEditorTest, EditingKeys) {
       {"Tab at the limit", {full.substr(0, 254), "\t"}, full.substr(0, 254) + " ", 1},
   };
   for (const EditCase& c : cases) {
-    ScriptedKeys k;
-    Screen s;
-    Keyboard kb(k, s, display);
-    push(k, c.steps);
-    k.type("\r");
-    EXPECT_EQ(kb.read_line(), c.line) << c.name;
-    EXPECT_EQ(s.tones(), c.tones) << c.name;
-    EXPECT_FALSE(kb.insert_flag()) << c.name;
-    EXPECT_TRUE(k.empty()) << c.name;
+    testing::ScriptedKeyboard t;
+    push(t.keys, c.steps);
+    t.keys.type("\r");
+    EXPECT_EQ(t.keyboard.read_line(), c.line) << c.name;
+    EXPECT_EQ(t.screen.tones(), c.tones) << c.name;
+    EXPECT_FALSE(t.keyboard.insert_flag()) << c.name;
+    EXPECT_TRUE(t.keys.empty()) << c.name;
     // Short lines: the screen shows what was typed, nothing more.
     if (c.line.size() < 80) {
-      EXPECT_EQ(s.row_text(1), pad(c.line)) << c.name;
+      EXPECT_EQ(t.screen.row_text(1), pad(c.line)) << c.name;
     }
   }
 }
@@ -117,13 +112,12 @@ TEST_F(LineEditorTest, RefusedKeysSoundTheWarningTone) {
                          Key::character(6),     Key::character(10),       Key::character(11),
                          Key::character(12)};
   for (const Key& key : refused) {
-    ScriptedKeys k;
-    Screen s;
-    Keyboard kb(k, s, display);
-    k.type("AB").press(key).type("C\r");
-    EXPECT_EQ(kb.read_line(), "ABC") << "key " << static_cast<int>(key.code) << "/" << +key.ch;
-    EXPECT_EQ(s.tones(), 1) << "key " << static_cast<int>(key.code) << "/" << +key.ch;
-    EXPECT_EQ(s.row_text(1), pad("ABC"));
+    testing::ScriptedKeyboard t;
+    t.keys.type("AB").press(key).type("C\r");
+    EXPECT_EQ(t.keyboard.read_line(), "ABC")
+        << "key " << static_cast<int>(key.code) << "/" << +key.ch;
+    EXPECT_EQ(t.screen.tones(), 1) << "key " << static_cast<int>(key.code) << "/" << +key.ch;
+    EXPECT_EQ(t.screen.row_text(1), pad("ABC"));
   }
 }
 
@@ -145,14 +139,12 @@ TEST_F(LineEditorTest, InsertFlagAndCursorShape) {
       {"a character", Key::character('Z'), true},
   };
   for (const auto& c : cases) {
-    ScriptedKeys k;
-    Screen s;
-    Keyboard kb(k, s, display);
-    k.type("AB").press(kLeft).press(kIns);
-    k.press(c.key);
-    EXPECT_THROW(kb.read_line(), KeysExhausted) << c.name;
-    EXPECT_EQ(kb.insert_flag(), c.stays_on) << c.name;
-    EXPECT_EQ(s.half_block_cursor(), c.stays_on) << c.name;
+    testing::ScriptedKeyboard t;
+    t.keys.type("AB").press(kLeft).press(kIns);
+    t.keys.press(c.key);
+    EXPECT_THROW(t.keyboard.read_line(), testing::KeysExhausted) << c.name;
+    EXPECT_EQ(t.keyboard.insert_flag(), c.stays_on) << c.name;
+    EXPECT_EQ(t.screen.half_block_cursor(), c.stays_on) << c.name;
   }
 }
 
@@ -168,7 +160,7 @@ TEST_F(LineEditorTest, InsertAcrossAWrappedRow) {
   // X inserted before F pushes F over the row end.
   screen.set_cursor(5, 75);
   script({"ABCDEFGHIJ", kLeft, kLeft, kLeft, kLeft, kLeft, kIns, "X"});
-  EXPECT_THROW(keyboard.read_line(), KeysExhausted);
+  EXPECT_THROW(keyboard.read_line(), testing::KeysExhausted);
   EXPECT_EQ(screen.row_text(5), pad(std::string(74, ' ') + "ABCDEX"));
   EXPECT_EQ(screen.row_text(6), pad("FGHIJ"));
   expect_cursor(6, 1, "after the insert");
@@ -188,7 +180,7 @@ TEST_F(LineEditorTest, DeleteAcrossAWrappedRowBlanksTheFreedCell) {
 TEST_F(LineEditorTest, ScrollingMovesTheLineStart) {
   screen.set_cursor(24, 75);
   script({"ABCDEFGHIJ"});
-  EXPECT_THROW(keyboard.read_line(), KeysExhausted);
+  EXPECT_THROW(keyboard.read_line(), testing::KeysExhausted);
   EXPECT_EQ(screen.row_text(23), pad(std::string(74, ' ') + "ABCDEF"));
   EXPECT_EQ(screen.row_text(24), pad("GHIJ"));
   expect_cursor(24, 5, "after typing");
@@ -260,18 +252,12 @@ TEST_F(LineEditorTest, HomeGoesToTheStartOnlyForAnInPlaceEdit) {
 TEST_F(LineEditorTest, BreakEndsTheProgram) {
   const Key breaks[] = {kBreak, Key::character(3)};
   for (const Key& key : breaks) {
-    ScriptedKeys k;
-    Screen s;
-    Keyboard kb(k, s, display);
-    k.type("ABC").press(kLeft).press(kLeft).press(kIns).press(key).type("never read");
-    try {
-      kb.read_line();
-      ADD_FAILURE() << "no break for " << static_cast<int>(key.code);
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind, ProgramEnd::Kind::kBreak);
-    }
-    EXPECT_FALSE(kb.insert_flag());
-    EXPECT_EQ(s.cursor_col(), 4);  // the notice goes below the whole line
+    testing::ScriptedKeyboard t;
+    t.keys.type("ABC").press(kLeft).press(kLeft).press(kIns).press(key).type("never read");
+    EXPECT_EQ(testing::outcome_of([&] { t.keyboard.read_line(); }), "break")
+        << static_cast<int>(key.code);
+    EXPECT_FALSE(t.keyboard.insert_flag());
+    EXPECT_EQ(t.screen.cursor_col(), 4);  // the notice goes below the whole line
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/ascii.h"
 #include "console/errors.h"
 
 namespace console {
@@ -130,10 +131,7 @@ class Cursor {
     std::size_t i = next_index();
     return i < text_.size() ? text_[i] : '\0';
   }
-  char upper() const {
-    char c = peek();
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  char upper() const { return ascii_upper(peek()); }
   void take() { end_ = next_index() + 1; }
   std::size_t end() const { return end_; }
 

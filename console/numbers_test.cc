@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "console/errors.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
@@ -121,16 +122,15 @@ TEST(NumbersTest, ScanNumber) {
 
 TEST(NumbersTest, PlainArgumentsOutsideTheirRangeAreAnOverflow) {
   for (double v : {40000.0, -32769.0, 1e39}) {
-    try {
-      if (v == 1e39) {
-        number_text(v);
-      } else {
-        number_text(static_cast<int>(v));
-      }
-      ADD_FAILURE() << v << ": no error";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.error, Error::kOverflow) << v;
-    }
+    EXPECT_EQ(testing::error_of([&] {
+                if (v == 1e39) {
+                  number_text(v);
+                } else {
+                  number_text(static_cast<int>(v));
+                }
+              }),
+              Error::kOverflow)
+        << v;
   }
 }
 

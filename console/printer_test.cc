@@ -17,20 +17,12 @@
 #include "console/layout.h"
 #include "console/testing/fakes.h"
 #include "console/testing/pipe_reader.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
 
 using testing::CapturePrinterPort;
-
-std::optional<Error> error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramEnd& end) {
-    if (end.kind == ProgramEnd::Kind::kError) return end.error;
-  }
-  return std::nullopt;
-}
 
 // Records the bytes and marks every flush with '|'.
 class FlushRecordingPort : public PrinterPort {
@@ -103,8 +95,8 @@ TEST(PrinterTest, CapturePortFailsFromTheNthByte) {
   put_all(printer, "AB");
   port.fail_at(2, Error::kOutOfPaper);
   printer.put('C');
-  EXPECT_EQ(error_of([&] { printer.put('D'); }), Error::kOutOfPaper);
-  EXPECT_EQ(error_of([&] { printer.put('E'); }), Error::kOutOfPaper);
+  EXPECT_EQ(testing::error_of([&] { printer.put('D'); }), Error::kOutOfPaper);
+  EXPECT_EQ(testing::error_of([&] { printer.put('E'); }), Error::kOutOfPaper);
   EXPECT_EQ(port.bytes(), "ABC");
 }
 
@@ -156,7 +148,7 @@ TEST_F(SpoolTest, FailuresAreThePrinterErrors) {
     }
     SpoolPrinterPort port(faulty);
     Printer printer(port);
-    EXPECT_EQ(error_of([&] { Print(printer).text("X").end(); }), c.want) << c.name;
+    EXPECT_EQ(testing::error_of([&] { Print(printer).text("X").end(); }), c.want) << c.name;
   }
 }
 
@@ -253,7 +245,7 @@ TEST_F(PrinterPipeTest, SpoolerGetsEachPrintoutAsItIsPrintedEndedByEndOfFile) {
 TEST_F(PrinterPipeTest, PipeThatNobodyReadsIsADeviceTimeout) {
   SpoolPrinterPort port(disk, "LPT1.TXT", std::chrono::milliseconds(100));
   Printer printer(port);
-  EXPECT_EQ(error_of([&] { Print(printer).text("X").end(); }), Error::kDeviceTimeout);
+  EXPECT_EQ(testing::error_of([&] { Print(printer).text("X").end(); }), Error::kDeviceTimeout);
   EXPECT_TRUE(still_a_pipe());
 }
 
@@ -283,7 +275,7 @@ TEST_F(PrinterPipeTest, SpoolerThatGoesAwayIsADeviceTimeoutNotASignal) {
   Printer printer(port);
   Print(printer).text("FIRST").end();
   ASSERT_TRUE(spooler.wait_until_done());
-  EXPECT_EQ(error_of([&] { Print(printer).text("SECOND").end(); }), Error::kDeviceTimeout);
+  EXPECT_EQ(testing::error_of([&] { Print(printer).text("SECOND").end(); }), Error::kDeviceTimeout);
   // The program goes on, and SIGPIPE is let through again as before.
   sigset_t blocked;
   ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &blocked), 0);
@@ -304,7 +296,7 @@ TEST_F(SpoolTest, LinkToAPrinterDevice) {
     ASSERT_EQ(::symlink(c.device, d.file("LPT1.TXT").c_str()), 0);
     SpoolPrinterPort port(p);
     Printer printer(port);
-    EXPECT_EQ(error_of([&] {
+    EXPECT_EQ(testing::error_of([&] {
                 Print(printer).text("X").end();
                 printer.flush();
               }),
@@ -323,7 +315,7 @@ TEST_F(SpoolTest, LinkToNothingIsDeviceUnavailable) {
   ASSERT_EQ(::symlink(device.c_str(), dir.file("LPT1.TXT").c_str()), 0);
   SpoolPrinterPort port(disk);
   Printer printer(port);
-  EXPECT_EQ(error_of([&] { Print(printer).text("X").end(); }), Error::kDeviceUnavailable);
+  EXPECT_EQ(testing::error_of([&] { Print(printer).text("X").end(); }), Error::kDeviceUnavailable);
   EXPECT_FALSE(dir.exists("lp0"));
 }
 

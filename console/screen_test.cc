@@ -6,18 +6,10 @@
 #include <string>
 
 #include "console/errors.h"
+#include "console/testing/program_end.h"
 
 namespace console {
 namespace {
-
-std::optional<Error> error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramEnd& end) {
-    if (end.kind == ProgramEnd::Kind::kError) return end.error;
-  }
-  return std::nullopt;
-}
 
 std::string padded(std::string s) {
   s.resize(Screen::kCols, ' ');
@@ -230,19 +222,19 @@ TEST(ScreenTest, OutOfRangeCursorOrColourIsAnIllegalFunctionCall) {
   } cursors[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, 5}};
   for (const Case& c : cursors) {
     Screen s;
-    EXPECT_EQ(error_of([&] { s.set_cursor(c.a, c.b); }), Error::kIllegalFunctionCall)
+    EXPECT_EQ(testing::error_of([&] { s.set_cursor(c.a, c.b); }), Error::kIllegalFunctionCall)
         << "cursor " << c.a << "," << c.b;
   }
   Case colours[] = {{32, 0}, {-1, 0}, {0, 16}, {0, -1}};
   for (const Case& c : colours) {
     Screen s;
-    EXPECT_EQ(error_of([&] { s.set_colour(c.a, c.b); }), Error::kIllegalFunctionCall)
+    EXPECT_EQ(testing::error_of([&] { s.set_colour(c.a, c.b); }), Error::kIllegalFunctionCall)
         << "colour " << c.a << "," << c.b;
     EXPECT_EQ(s.attribute(), kNormalVideo);
   }
   Screen s;
-  EXPECT_EQ(error_of([&] { s.set_cursor(25, 80); }), std::nullopt);
-  EXPECT_EQ(error_of([&] { s.set_colour(31, 15); }), std::nullopt);
+  EXPECT_EQ(testing::error_of([&] { s.set_cursor(25, 80); }), std::nullopt);
+  EXPECT_EQ(testing::error_of([&] { s.set_colour(31, 15); }), std::nullopt);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/testing/fakes.h"
 
 namespace console {
 namespace {
@@ -76,12 +77,7 @@ std::string pad(std::string s) {
   return s;
 }
 
-struct ValueInputTest : ::testing::Test {
-  ScriptedKeys keys;
-  Screen screen;
-  NoDisplay display;
-  Keyboard keyboard{keys, screen, display};
-};
+struct ValueInputTest : ::testing::Test, testing::ScriptedKeyboard {};
 
 TEST_F(ValueInputTest, WrongAnswerAsksAgainOnTheNextRow) {
   screen.set_cursor(3, 1);

@@ -185,28 +185,19 @@ TEST_F(BandLogFile, EntriesUpToTheMarker) {
 }
 
 TEST(TextLineRecord, CharactersGoToTheBytesOfTheirColumns) {
+  const Record k2ab{.prefix = "K2", .suffix = "AB", .op = "N2OPR"};
   struct Case {
     const char* name;
     std::string line;
     std::string record;
   } cases[] = {
-      {"a record read as a line", " K2  AB     NNJ 599PH01-15-8514:02      N2OPR        ",
-       Record{.prefix = "K2", .suffix = "AB", .op = "N2OPR"}.bytes()},
-      {"the first character becomes a blank status byte",
-       "XK2  AB     NNJ 599PH01-15-8514:02      N2OPR",
-       Record{.prefix = "K2", .suffix = "AB", .op = "N2OPR"}.bytes()},
-      {"a short line", " VE3 XYZ",
-       Record{.prefix = "VE3",
-              .suffix = "XYZ",
-              .exchange = "",
-              .rst = "",
-              .mode = "",
-              .date = "",
-              .time = ""}
-           .bytes()},
-      {"an empty line", "", std::string(53, ' ') + "\r\n"},
+      {"a record read as a line", k2ab.text_line(), k2ab.bytes()},
+      {"the first character becomes a blank status byte", "X" + k2ab.text_line().substr(1, 44),
+       k2ab.bytes()},
+      {"a short line", " VE3 XYZ", testing::record_of_text_line(" VE3 XYZ")},
+      {"an empty line", "", testing::record_of_text_line("")},
       {"characters after the 53rd are dropped", " " + std::string(79, 'Q'),
-       " " + std::string(52, 'Q') + "\r\n"},
+       testing::record_of_text_line(" " + std::string(52, 'Q'))},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BandLogRecord::from_text_line(c.line).bytes(), c.record) << c.name;

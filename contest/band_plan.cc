@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/ascii.h"
+
 namespace contest {
 namespace {
 
@@ -63,8 +65,7 @@ const Plan* plan_at(long khz) {
 }  // namespace
 
 std::optional<BandInfo> known_band(std::string_view name) {
-  std::string key;
-  for (const char c : name) key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+  std::string key = console::ascii_upper(name);
   // "40M" and "40 M" are the 40 m band as "40" is.
   bool with_m = false;
   if (key.size() > 1 && key.back() == 'M') {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,17 +10,19 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
+#include "contest/testing/file_bytes.h"
 
 namespace {
 
 using console::Error;
-using console::ProgramEnd;
+
+using contest::testing::text_content;
 
 // The complete example: TEST CONTEST, kind 1, code 5, SECT, NAME, QTH and the
 // bands 20, 15, 10; the end-of-file byte at 53, zero filler to 128.
 const std::string kExample =
-    std::string("TEST CONTEST\r\n 1 \r\n 5 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n15\r\n10\r\n\x1a") +
-    std::string(74, '\0');
+    contest::testing::ContestFile{.exchange_code = 5, .bands = {"20", "15", "10"}}.bytes();
 
 class ContestFile : public ::testing::Test {
  protected:
@@ -43,7 +46,7 @@ TEST_F(ContestFile, WriterDeletesAnOldFileAtOnce) {
   dir.write("HAMDES.DAT", kExample + kExample);
   contest::Writer w(files);
   w.close();
-  EXPECT_EQ(dir.read("HAMDES.DAT"), std::string(1, '\x1a') + std::string(127, '\0'));
+  EXPECT_EQ(dir.read("HAMDES.DAT"), contest::testing::text_file({}));
 }
 
 TEST_F(ContestFile, ReadWholeOfTheExample) {
@@ -60,12 +63,6 @@ TEST_F(ContestFile, ReadWholeOfTheExample) {
   EXPECT_FALSE(files.is_open(1));
   EXPECT_EQ(contest::read_identity(files), "TEST CONTEST");
   EXPECT_FALSE(files.is_open(1));
-}
-
-std::string text_file(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s + '\x1a';
 }
 
 // Files as a setup run or an editor may leave them, and what the logger
@@ -110,7 +107,7 @@ TEST_F(ContestFile, ReadWholeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir.write("HAMDES.DAT", text_file(c.lines));
+    dir.write("HAMDES.DAT", text_content(c.lines));
     contest::Settings s = contest::read_whole(files);
     EXPECT_EQ(s.description, "TEST");
     EXPECT_EQ(s.dupe_sheet_kind, c.kind);
@@ -141,14 +138,15 @@ TEST_F(ContestFile, DescriptionKeptWhole) {
 TEST_F(ContestFile, ReadFailures) {
   struct Case {
     const char* name;
-    const char* bytes;  // nullptr: no file
+    std::optional<std::string> bytes;  // nullopt: no file
     Error error;
   };
   const std::vector<Case> cases = {
-      {"missing file", nullptr, Error::kFileNotFound},
-      {"broken off after the dupe-sheet kind", "TEST CONTEST\r\n 1 \r\n\x1a", Error::kInputPastEnd},
-      {"empty file", "\x1a", Error::kInputPastEnd},
-      {"exchange code out of range", "T\r\n 1 \r\n 40000 \r\nA\r\nB\r\nC\r\n\x1a",
+      {"missing file", std::nullopt, Error::kFileNotFound},
+      {"broken off after the dupe-sheet kind", text_content({"TEST CONTEST", " 1 "}),
+       Error::kInputPastEnd},
+      {"empty file", text_content({}), Error::kInputPastEnd},
+      {"exchange code out of range", text_content({"T", " 1 ", " 40000 ", "A", "B", "C"}),
        Error::kOverflow},
   };
   for (const Case& c : cases) {
@@ -156,22 +154,12 @@ TEST_F(ContestFile, ReadFailures) {
     console::testing::TempDir d;
     console::PosixDisk disk2(d.path());
     console::Files f(disk2);
-    if (c.bytes) d.write("HAMDES.DAT", c.bytes);
-    try {
-      contest::read_whole(f);
-      ADD_FAILURE() << "no failure";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
-      EXPECT_EQ(end.error, c.error);
-    }
+    if (c.bytes) d.write("HAMDES.DAT", *c.bytes);
+    EXPECT_EQ(console::testing::error_of([&] { contest::read_whole(f); }), c.error);
   }
   // Read identity of a missing file fails the same way.
-  try {
-    contest::read_identity(files);
-    ADD_FAILURE() << "no failure";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.error, Error::kFileNotFound);
-  }
+  EXPECT_EQ(console::testing::error_of([&] { contest::read_identity(files); }),
+            Error::kFileNotFound);
 }
 
 TEST(ContestSettings, ExchangeKindsAndBandLogFileNames) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/testing/file_bytes.h"
 #include "export/testing/contest_dir.h"
 #include "export/testing/file_readers.h"
 
@@ -22,8 +23,10 @@ using testing::read_cabrillo;
 
 console::DateTime at(int hour, int minute) { return {1985, 1, 15, hour, minute, 0, 0}; }
 
-// Offsets of the fields within a 55-byte band log record.
-constexpr std::size_t kPrefixAt = 1, kSuffixAt = 5, kExchangeAt = 12, kRstAt = 16;
+using contest::testing::kExchangeOffset;
+using contest::testing::kPrefixOffset;
+using contest::testing::kRstOffset;
+using contest::testing::kSuffixOffset;
 
 // Fault: control characters and bytes outside printable ASCII in logged
 // data went into both files as they were: "OPERATORS: W2XY^HZ" and
@@ -35,15 +38,15 @@ TEST(ControlBytesInLoggedData, BackspacesAppliedOtherBytesMakeBadEntries) {
   dir.log("20", {"K2AB", "599", "NNJ", "PH", at(14, 0), "W2XY\bZ"});
   dir.log("20", {"K2CD", "599", "NNJ", "PH", at(14, 1), "\bN2YY"});  // nothing before it to erase
   dir.log("20", {"W1AW", "599", "CT", "PH", at(14, 2)});
-  dir.patch("20", 3, kSuffixAt + 1, "\x82");
+  dir.patch("20", 3, kSuffixOffset + 1, "\x82");
   dir.log("20", {"K2EF", "599", "NNJ", "PH", at(14, 3)});
-  dir.patch("20", 4, kExchangeAt + 1, "\t");
+  dir.patch("20", 4, kExchangeOffset + 1, "\t");
   dir.log("20", {"K2GH", "599", "NNJ", "PH", at(14, 4)});
-  dir.patch("20", 5, kRstAt + 1, "\x1b");
+  dir.patch("20", 5, kRstOffset + 1, "\x1b");
   dir.log("20", {"K2IJ", "599", "NNJ", "PH", at(14, 5), "W2\x7fX"});
   dir.log("20", {"K2KL", "599", "NNJ", "PH", at(14, 6), "W2\b\x1bX"});
   dir.log("20", {"K2MN", "599", "NNJ", "PH", at(14, 7)});
-  dir.patch("20", 8, kPrefixAt + 1, std::string(1, '\0'));
+  dir.patch("20", 8, kPrefixOffset + 1, std::string(1, '\0'));
 
   const std::string where = "log_export: band 20 (HM20.DAT), entry ";
   const std::string reports =

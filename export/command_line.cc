@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "console/ascii.h"
 #include "console/disk.h"
 #include "console/program_options.h"
 
@@ -65,13 +66,6 @@ bool has_control(std::string_view s) {
   for (const char c : s)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
   return false;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
 }
 
 // Words separated by single blanks, as they stand on a QSO line.
@@ -200,7 +194,7 @@ CommandLine parse(const std::vector<std::string>& args) {
         throw UsageError{"--format must be cabrillo or adif, not '" + v + "'"};
       }
     } else if (arg == "--call") {
-      o.call = upper(word());
+      o.call = console::ascii_upper(word());
       call_given = true;
     } else if (arg == "--contest") {
       o.contest = word();
@@ -274,13 +268,14 @@ bool is_contest_file(const std::string& path, const std::string& dir,
   }
   const auto slash = path.find_last_of('/');
   const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string base = upper(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string base =
+      console::ascii_upper(slash == std::string::npos ? path : path.substr(slash + 1));
   struct stat a {
   }, b{};
   if (::stat(parent.c_str(), &a) != 0 || ::stat(dir.c_str(), &b) != 0) return false;
   if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
   for (const std::string& name : names)
-    if (upper(name) == base) return true;
+    if (console::ascii_upper(name) == base) return true;
   return false;
 }
 

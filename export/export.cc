@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/ascii.h"
+
 namespace contest_export {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
 
 std::string digits(int value, int width) {
   char text[16];
@@ -53,8 +48,10 @@ std::vector<contest::BandInfo> resolve_bands(const Options& options, const Conte
     const auto i = static_cast<std::size_t>(c.entry->band_index);
     if (done[i]) continue;
     const std::string& band = log.settings.bands[i];
-    const auto given = std::find_if(options.band_freqs.rbegin(), options.band_freqs.rend(),
-                                    [&](const auto& bf) { return upper(bf.first) == upper(band); });
+    const auto given =
+        std::find_if(options.band_freqs.rbegin(), options.band_freqs.rend(), [&](const auto& bf) {
+          return console::ascii_upper(bf.first) == console::ascii_upper(band);
+        });
     if (given != options.band_freqs.rend()) {
       bands[i] = contest::band_at_khz(given->second);
     } else if (const std::optional<contest::BandInfo> known = contest::known_band(band)) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "contest/testing/file_bytes.h"
 #include "export/testing/contest_dir.h"
 #include "export/testing/file_readers.h"
 
@@ -317,7 +318,7 @@ TEST(ContestFiles, MissingOrUnfinishedContestFile) {
       1);
   EXPECT_EQ(err.str(), "log_export: HAMDES.DAT not found: this is not a contest directory\n");
 
-  empty.write("HAMDES.DAT", "TEST\r\n 0 \r\n\x1a");
+  empty.write("HAMDES.DAT", contest::testing::text_content({"TEST", " 0 "}));
   err.str("");
   EXPECT_EQ(
       run_log_export({"--call", "N2ZZ", "--sent", "A NNJ", "--dir", empty.path()}, out, err, {}),
@@ -347,7 +348,8 @@ TEST(ContestFiles, BandLogFileReadOnDiskIsLeftAsItWas) {
   // Zero bytes inside the file are records all the same: 22 of them after
   // the two entries are entries with unreadable dates, reported, the first
   // 20 by number and the rest counted.
-  dir.tc.dir.write("HM20.DAT", bytes.substr(0, 110) + std::string(22 * 55, '\0'));
+  const std::size_t record = contest::testing::kRecordBytes;
+  dir.tc.dir.write("HM20.DAT", bytes.substr(0, 2 * record) + std::string(22 * record, '\0'));
   run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("entry 3: date"), std::string::npos) << run.err;

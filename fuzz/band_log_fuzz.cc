@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto& dir = fuzz::contest_dir();
   dir.write("HAMDES.DAT", fuzz::contest_file(1 + 2 + 4 + 8 + 16 + 32, suffix_first));
   dir.write("HM20.DAT", fuzz::bytes_of(data, size));
-  fuzz::FuzzConsole f(dir);
+  console::testing::TestConsole f(dir);
   logger::Logger lg(f.console);
   fuzz::start_on_band_20(lg, f);
   FUZZ_CHECK(!f.console.files.is_open(1));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aids/check_partial.h"
+#include "console/ascii.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   constexpr int kWide = 1 << 30;
   const std::vector<std::string_view> found = list.matches(partial, kWide);
-  for (char& c : partial) c = aids::upper(c);
+  for (char& c : partial) c = console::ascii_upper(c);
   const bool searchable =
       !partial.empty() && std::all_of(partial.begin(), partial.end(), aids::is_call_char);
   if (!searchable) {

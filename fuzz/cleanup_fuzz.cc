@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto& dir = fuzz::contest_dir();
   dir.write("SOURCE.TXT", fuzz::bytes_of(data, size));
   {
-    fuzz::FuzzConsole f(dir);
+    console::testing::TestConsole f(dir);
     f.keys.type("source.txt\r");
     try {
       cleanup::clean_up_log(f.console);
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   dir.write("HAMDES.DAT", fuzz::contest_file(1, true));
   dir.write("HM20.DAT", out);
-  fuzz::FuzzConsole f(dir);
+  console::testing::TestConsole f(dir);
   logger::Logger lg(f.console);
   fuzz::start_on_band_20(lg, f);
   FUZZ_CHECK(lg.band.last() == records);

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "console/errors.h"
-#include "fuzz/fuzz_support.h"
 #include "contest/contest_file.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto& dir = fuzz::contest_dir();
   dir.write("HAMDES.DAT", fuzz::bytes_of(data, size));
-  fuzz::FuzzConsole f(dir);
+  console::testing::TestConsole f(dir);
   try {
     const contest::Settings s = contest::read_whole(f.console.files);
     FUZZ_CHECK(s.description.size() <= 255);

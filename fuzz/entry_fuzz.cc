@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "contest/testing/file_bytes.h"
 #include "fuzz/fuzz_support.h"
 #include "logger/entry/call_check.h"
 #include "logger/entry/entry_line.h"
@@ -37,7 +38,7 @@ void check_split(const logger::CallSplit& split) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  fuzz::FuzzConsole f(fuzz::contest_dir());
+  console::testing::TestConsole f(fuzz::contest_dir());
   logger::Logger lg(f.console);
   lg.settings.exchange_code = static_cast<int16_t>(data[0] & 63);
   lg.settings.dupe_sheet_kind = (data[0] & 64) != 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 // What every fuzz target shares: one contest directory per process, emptied
-// before each input, a console on it, and a check that aborts (so libFuzzer
-// keeps the input) when something that must hold does not.
+// before each input, for the test console of each input to work on, and a
+// check that aborts (so libFuzzer keeps the input) when something that must
+// hold does not.
 #pragma once
 
 #include <cstdint>
@@ -26,19 +27,6 @@ inline console::testing::TempDir& contest_dir() {
   return dir;
 }
 
-// A console on scripted keys, a fixed clock, the contest directory and a
-// printer capture, for one input.
-struct FuzzConsole {
-  explicit FuzzConsole(console::testing::TempDir& d) : dir(d) {}
-  console::testing::TempDir& dir;
-  console::PosixDisk disk{dir.path()};
-  console::ScriptedKeys keys;
-  console::NoDisplay display;
-  console::FixedClock clock{console::DateTime{1985, 1, 15, 14, 2, 0, 0}};
-  console::testing::CapturePrinterPort printer;
-  console::Console console{keys, display, clock, disk, printer};
-};
-
 inline std::string bytes_of(const uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
@@ -54,7 +42,7 @@ inline std::string contest_file(int exchange_code, bool suffix_sheets) {
 
 // Runs the logger start-up on band 20 of the contest directory; it must not
 // fail whatever the band log file holds.
-inline void start_on_band_20(logger::Logger& lg, FuzzConsole& f) {
+inline void start_on_band_20(logger::Logger& lg, console::testing::TestConsole& f) {
   f.keys.type("20\r");
   try {
     logger::start_up(lg);

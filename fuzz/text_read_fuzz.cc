@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t head = 1 + ops;
   auto& dir = fuzz::contest_dir();
   dir.write("INPUT.TXT", fuzz::bytes_of(data + head, size - head));
-  fuzz::FuzzConsole f(dir);
+  console::testing::TestConsole f(dir);
   console::Files& files = f.console.files;
   files.open("I", 1, "INPUT.TXT");
   try {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/testing/fakes.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -41,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (static_cast<uint8_t>(c) >= 32 && typed.size() < 255) typed += c;
   std::vector<console::Value> direct;
   const console::ValueParse expected = console::parse_values(typed, types, direct);
-  fuzz::FuzzConsole f(fuzz::contest_dir());
-  f.keys.type(typed).type("\r");
+  console::testing::ScriptedKeyboard k;
+  k.keys.type(typed).type("\r");
   try {
-    const auto read = console::input_values(f.console.keyboard, f.console.screen, "?", true, types);
+    const auto read = console::input_values(k.keyboard, k.screen, "?", true, types);
     FUZZ_CHECK(expected == console::ValueParse::kOk);
     FUZZ_CHECK(read.size() == direct.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(read[i].integer == direct[i].integer);
       FUZZ_CHECK(read[i].text.size() <= 255);
     }
-  } catch (const console::KeysExhausted&) {
+  } catch (const console::testing::KeysExhausted&) {
     FUZZ_CHECK(expected != console::ValueParse::kOk);  // asked again
   }
   return 0;

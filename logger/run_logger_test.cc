@@ -25,7 +25,7 @@ using contest::testing::kEmptyBandLog;
 // is taken from the script.
 class HookedKeys : public console::KeySource {
  public:
-  console::ScriptedKeys script;
+  console::testing::ScriptedKeys script;
   std::map<int, std::function<void()>> hooks;
   console::Key next_key() override {
     if (auto h = hooks.find(++taken_); h != hooks.end()) h->second();

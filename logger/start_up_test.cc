@@ -64,7 +64,7 @@ class StartUp : public ::testing::Test {
     try {
       start_up(lg);
       return true;
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
       return false;
     }
   }
@@ -76,7 +76,7 @@ class StartUp : public ::testing::Test {
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
       return end.error;
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
       ADD_FAILURE() << "waiting for a key after " << typed;
     }
     ADD_FAILURE() << "no failure after " << typed;
@@ -196,7 +196,7 @@ TEST_F(StartUp, BandCheckOverTheFirstTwentyEntriesByteForByte) {
     bool accepted = true;
     try {
       start_up(l);
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
       accepted = false;
     }
     EXPECT_EQ(accepted, c.accepted) << c.name;
@@ -387,7 +387,7 @@ TEST_F(StartUp, RunTimeErrors) {
     } catch (const ProgramEnd& end) {
       ended = end.kind == ProgramEnd::Kind::kError;
       got = end.error;
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
     }
     EXPECT_TRUE(ended) << c.name;
     EXPECT_EQ(got, c.error) << c.name;
@@ -417,15 +417,15 @@ struct Position {
     try {
       start_up(lg);
       return true;
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
       return false;
     }
   }
   console::PosixDisk posix;
   console::testing::FaultyDisk disk{posix};
-  console::ScriptedKeys keys;
-  console::NoDisplay display;
-  console::FixedClock clock{console::DateTime{1985, 1, 15, 14, 2, 0, 0}};
+  console::testing::ScriptedKeys keys;
+  console::testing::RecordingDisplay display;
+  console::testing::FixedClock clock{console::DateTime{1985, 1, 15, 14, 2, 0, 0}};
   console::testing::CapturePrinterPort printer;
   console::Console console{keys, display, clock, disk, printer};
   Logger lg{console};
@@ -509,14 +509,14 @@ TEST_F(StartUp, RestartGivesTheBandUpAtTheBandPrompt) {
     EXPECT_THROW(main_loop(lg1), Restart);
     first.console.files.close_all();
     first.keys.type("");
-    EXPECT_THROW(start_up(lg1), console::KeysExhausted);  // at the band prompt
+    EXPECT_THROW(start_up(lg1), console::testing::KeysExhausted);  // at the band prompt
     EXPECT_FALSE(lg1.band.locked());
 
     // Free for the second position, and now held by it.
     EXPECT_TRUE(second.start("20\r"));
     first.console.files.close_all();
     first.keys.type("20\r");
-    EXPECT_THROW(start_up(lg1), console::KeysExhausted);
+    EXPECT_THROW(start_up(lg1), console::testing::KeysExhausted);
     EXPECT_EQ(first.console.screen.row_text(24), row("HM20.DAT IS IN USE AT ANOTHER POSITION"));
   }
 }
@@ -542,7 +542,7 @@ TEST_F(StartUp, ProgramEndReleasesTheBand) {
     int status = -1;
     try {
       status = run_logger(first.console);
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
     }
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(first.disk.open_files(), 0);
@@ -572,7 +572,7 @@ TEST_F(StartUp, WithoutALockTheBandIsLoggedAndTheOperatorToldSo) {
     EXPECT_EQ(t.console.screen.row_text(3), row("SECTIONS WORKED:   0"));
     // The first call's no-match line takes the message row over.
     t.keys.type("K2AB 599 NNJ\r");
-    EXPECT_THROW(main_loop(l), console::KeysExhausted);
+    EXPECT_THROW(main_loop(l), console::testing::KeysExhausted);
     EXPECT_EQ(t.console.screen.row_text(18).substr(0, 40),
               " NO MATCH  NO MATCH   NO MATCH          ");
     const std::string band = t.dir.read("HM20.DAT");

@@ -13,55 +13,60 @@
 
 #include "console/testing/fakes.h"
 #include "contest/contest_file.h"
+#include "contest/testing/file_bytes.h"
 #include "setup/setup_dialogue.h"
 
 namespace {
 
 using console::Key;
 using console::testing::TestConsole;
-
-// A text file as the file layer writes it: CR LF line ends, the end-of-file
-// byte, zero filler up to the block of 128 (files of one block only).
-std::string text_file(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  s += '\x1a';
-  s.resize((s.size() + 127) / 128 * 128, '\0');
-  return s;
-}
-
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
+using contest::testing::ContestFile;
+using contest::testing::kEmptyBandLog;
+using contest::testing::kSetupMarkerRecord;
+using contest::testing::Record;
+using contest::testing::text_file;
 
 // The contest already in the directory: its description file, a band log
 // of three entries as the logger's commit leaves it (55-byte records, the
 // marker a copy of entry 3 with status 25, the zero rest of the block) and
 // an empty band log.
-const std::string kOldContest =
-    text_file({"FIELD DAY 1985", " 0 ", " 8 ", "CLAS", "SECT", "", "20", "15"});
-const std::string kEntry1 = pad(" K2  AB     2A  59 PH01-15-8514:02      N2OPR", 53) + "\r\n";
-const std::string kEntry2 = pad(" W1  AW     3B  599CW01-15-8514:05      N2OPR", 53) + "\r\n";
-const std::string kEntry3 = pad(" VE3 XYZ    1D  579CW01-15-8514:07      N2OPR", 53) + "\r\n";
+const std::string kOldContest = ContestFile{
+    .description = "FIELD DAY 1985",
+    .dupe_sheet_kind = 0,
+    .exchange_code = 8,
+    .exchange_heading = "CLAS",
+    .aux_heading1 = "SECT",
+    .aux_heading2 = "",
+    .bands = {"20", "15"}}.bytes();
+const Record kEntry1Fields{
+    .prefix = "K2", .suffix = "AB", .exchange = "2A", .rst = "59", .op = "N2OPR"};
+const Record kEntry2Fields{
+    .prefix = "W1", .suffix = "AW", .exchange = "3B", .mode = "CW", .time = "14:05", .op = "N2OPR"};
+const Record kEntry3Fields{.prefix = "VE3",
+                           .suffix = "XYZ",
+                           .exchange = "1D",
+                           .rst = "579",
+                           .mode = "CW",
+                           .time = "14:07",
+                           .op = "N2OPR"};
+const std::string kEntry1 = kEntry1Fields.bytes();
 const std::string kOldHm20 =
-    kEntry1 + kEntry2 + kEntry3 + "\x19" + kEntry3.substr(1) + std::string(256 - 220, '\0');
-const std::string kEmptyBandLog = std::string(1, '\x19') + std::string(127, '\0');
+    contest::testing::band_log_of({kEntry1Fields, kEntry2Fields, kEntry3Fields});
 
 const std::vector<std::string> kNewAnswers = {"NEW CONTEST", "1",  "5",  "SECT", "NAME",
                                               "QTH",         "20", "15", "40",   "-1"};
-const std::string kNewContest =
-    text_file({"NEW CONTEST", " 1 ", " 5 ", "SECT", "NAME", "QTH", "20", "15", "40"});
+const std::string kNewContest = ContestFile{
+    .description = "NEW CONTEST",
+    .exchange_code = 5,
+    .bands = {"20", "15", "40"}}.bytes();
 
 void type_answers(TestConsole& t, const std::vector<std::string>& answers) {
   for (const std::string& a : answers) t.keys.type(a + "\r");
 }
 
 std::set<std::string> names_in(const TestConsole& t) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(t.dir.path()))
-    names.insert(e.path().filename().string());
-  return names;
+  const std::vector<std::string> names = t.dir.names();
+  return {names.begin(), names.end()};
 }
 
 std::vector<std::string> screen_rows(const TestConsole& t) {
@@ -85,8 +90,7 @@ TEST(SetupOverAContest, KeepsTheContestItWritesOverInBakCopies) {
 
   // The new contest exactly as a setup in an empty directory writes it.
   EXPECT_EQ(t.dir.read("HAMDES.DAT"), kNewContest);
-  EXPECT_EQ(t.dir.read("HM20.DAT"),
-            std::string(1, '\x19') + std::string(54, '\0') + kOldHm20.substr(55));
+  EXPECT_EQ(t.dir.read("HM20.DAT"), kSetupMarkerRecord + kOldHm20.substr(55));
   EXPECT_EQ(t.dir.read("HM15.DAT"), kEmptyBandLog);
   EXPECT_EQ(t.dir.read("HM40.DAT"), kEmptyBandLog);
   // The old contest, whole: the description file, and the band log that
@@ -119,7 +123,7 @@ TEST(SetupOverAContest, CopiesOnlyBandLogsThatHoldEntries) {
       {"an entry cut short", kEntry1.substr(0, 10), true},
       {"an entry with another status byte", "*" + kEntry1.substr(1), true},
       {"empty band log", kEmptyBandLog, false},
-      {"marker record as log_cleanup writes it", "\x19" + std::string(54, ' '), false},
+      {"marker record as log_cleanup writes it", contest::testing::kBlankMarkerRecord, false},
       {"empty file", "", false},
   };
   for (const Case& c : cases) {
@@ -192,9 +196,7 @@ TEST(SetupOverAContest, CopiesOfBandsWithAPointInTheirName) {
   EXPECT_EQ(t.dir.read("HM1.8.B"), kOldHm20);
   EXPECT_EQ(t.dir.read("HM3.55$"), kOldHm20);
   for (const char* name : {"HM1.8.D", "HM3.55."})
-    EXPECT_EQ(t.dir.read(name),
-              std::string(1, '\x19') + std::string(54, '\0') + kOldHm20.substr(55))
-        << name;
+    EXPECT_EQ(t.dir.read(name), kSetupMarkerRecord + kOldHm20.substr(55)) << name;
 }
 
 // The fault this guards: setup must not wait on a HAMDES.DAT that is a

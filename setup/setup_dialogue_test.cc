@@ -10,26 +10,17 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 #include "contest/contest_file.h"
+#include "contest/testing/file_bytes.h"
 
 namespace {
 
 using console::Key;
-using console::KeysExhausted;
-using console::ProgramEnd;
+using console::testing::KeysExhausted;
 
-// A text file as the file layer leaves it: lines with CR LF, the end-of-file
-// byte, zero filler up to the block of 128 (files of one block only).
-std::string text_file(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  s += '\x1a';
-  s.resize((s.size() + 127) / 128 * 128, '\0');
-  return s;
-}
-
-// An empty band log file written new: code 25 and 127 zero bytes.
-const std::string kEmptyBandLog = std::string(1, '\x19') + std::string(127, '\0');
+using contest::testing::kEmptyBandLog;
+using contest::testing::text_file;
 
 std::string pad(std::string s) {
   s.resize(80, ' ');
@@ -282,7 +273,7 @@ TEST_F(SetupRun, ExistingBandLogFileKeepsAllButRecordOne) {
   EXPECT_EQ(run(), 0);
 
   std::string expected = old;
-  expected.replace(0, 55, std::string(1, '\x19') + std::string(54, '\0'));
+  expected.replace(0, 55, contest::testing::kSetupMarkerRecord);
   EXPECT_EQ(tc.dir.read("HM20.DAT"), expected);
   EXPECT_EQ(tc.dir.read("HAMDES.DAT"),
             text_file({"TEST CONTEST", " 1 ", " 5 ", "SECT", "NAME", "QTH", "20"}));
@@ -445,13 +436,7 @@ TEST_F(SetupRun, BreakAtExchangeCodeLeavesAFileThatEndsEarly) {
   answer({"TEST CONTEST", "1"});
   tc.keys.press(Key::of(Key::Code::kBreak));
   EXPECT_EQ(run(), 1);
-  try {
-    read_back();
-    ADD_FAILURE() << "read_whole did not fail";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
-    EXPECT_EQ(end.error, console::Error::kInputPastEnd);
-  }
+  EXPECT_EQ(console::testing::error_of([&] { read_back(); }), console::Error::kInputPastEnd);
 }
 
 // A band that cannot name a band log file ends the program when its file is
@@ -502,7 +487,8 @@ TEST_F(SetupRun, LongFileTakesWholeBlocks) {
   const std::string description(254, 'D');
   answer({description + "E", "1", "5", "SECT", "NAME", "QTH", "-1"});
   EXPECT_EQ(run(), 0);
-  std::string expected = description + "E\r\n 1 \r\n 5 \r\nSECT\r\nNAME\r\nQTH\r\n\x1a";
+  std::string expected =
+      contest::testing::text_content({description + "E", " 1 ", " 5 ", "SECT", "NAME", "QTH"});
   ASSERT_EQ(expected.size(), 285u);
   for (std::size_t k = expected.size(); k < 384; ++k) expected += expected[k - 128];
   EXPECT_EQ(tc.dir.read("HAMDES.DAT"), expected);

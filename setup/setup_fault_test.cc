@@ -11,17 +11,18 @@
 
 #include "console/testing/fakes.h"
 #include "console/testing/fault_sweep.h"
+#include "contest/testing/file_bytes.h"
 #include "setup/setup_dialogue.h"
 
 namespace {
 
+using console::testing::DiskCalls;
 using console::testing::DiskFault;
-using console::testing::kDiskFaults;
+using console::testing::InjectedFault;
 using console::testing::TestConsole;
 
 const std::vector<std::string> kBands = {"20", "40", "80"};
-// An empty band log file: code 25 and 127 zero bytes.
-const std::string kEmptyBandLog = std::string(1, '\x19') + std::string(127, '\0');
+using contest::testing::kEmptyBandLog;
 
 void answer(TestConsole& t) {
   for (const char* a : {"TEST CONTEST", "1", "5", "SECT", "NAME", "QTH"})
@@ -31,10 +32,12 @@ void answer(TestConsole& t) {
 }
 
 // The content of a text file: up to its end-of-file byte.
-std::string content(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+std::string content(const std::string& bytes) {
+  return bytes.substr(0, bytes.find(contest::testing::kEndOfFile));
+}
 
 struct Whole {
-  int writes = 0, syncs = 0;
+  DiskCalls calls;
   std::string contest_file;
 };
 
@@ -42,11 +45,7 @@ Whole whole_run() {
   TestConsole t;
   answer(t);
   setup::run_setup(t.console);
-  Whole w;
-  w.writes = t.disk.writes();
-  for (const auto& call : t.disk.calls()) w.syncs += call.rfind("sync ", 0) == 0;
-  w.contest_file = t.dir.read("HAMDES.DAT");
-  return w;
+  return {console::testing::disk_calls(t.disk), t.dir.read("HAMDES.DAT")};
 }
 
 void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole) {
@@ -64,44 +63,38 @@ void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole
   }
 }
 
+void expect_sound_end_of(const InjectedFault& f, const Whole& whole) {
+  TestConsole t;
+  answer(t);
+  f.inject(t.disk);
+  expect_sound_end(t, f.fault, whole);
+}
+
 TEST(SetupFaultSweep, EachFailureAtEachWrite) {
   const Whole whole = whole_run();
-  ASSERT_GE(whole.writes, 1 + static_cast<int>(kBands.size()));
-  for (int nth = 1; nth <= whole.writes; ++nth) {
-    for (const DiskFault& fault : kDiskFaults) {
-      for (const bool sticky : {false, true}) {
-        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(nth) +
-                     (sticky ? " and every write after it" : ""));
-        TestConsole t;
-        answer(t);
-        t.disk.fail_write(nth, fault.error, sticky);
-        expect_sound_end(t, fault, whole);
-      }
-    }
-  }
+  ASSERT_GE(whole.calls.writes, 1 + static_cast<int>(kBands.size()));
+  console::testing::sweep_disk_faults({.writes = whole.calls.writes}, [&](const InjectedFault& f) {
+    expect_sound_end_of(f, whole);
+  });
 }
 
 TEST(SetupFaultSweep, EachFailureAtEachSync) {
   const Whole whole = whole_run();
-  ASSERT_GE(whole.syncs, static_cast<int>(kBands.size()));
-  for (int nth = 1; nth <= whole.syncs; ++nth) {
-    for (const DiskFault& fault : kDiskFaults) {
-      SCOPED_TRACE(std::string(fault.name) + " at sync " + std::to_string(nth));
-      TestConsole t;
-      answer(t);
-      t.disk.fail_sync(nth, fault.error);
-      expect_sound_end(t, fault, whole);
-    }
-  }
+  ASSERT_GE(whole.calls.syncs, static_cast<int>(kBands.size()));
+  console::testing::sweep_disk_faults(
+      {.syncs = whole.calls.syncs}, [&](const InjectedFault& f) { expect_sound_end_of(f, whole); });
 }
 
 // Setup run again over a contest: at every failure, each file of the old
 // contest is still there whole, as itself or as its .BAK copy, and no
 // unfinished copy is left behind.
 const std::string kOldContest =
-    "OLD CONTEST\r\n 1 \r\n 1 \r\nSECT\r\n\r\n\r\n20\r\n\x1a" + std::string(128 - 41, '\0');
-const std::string kOldLog = " K2  AB     NNJ 599PH01-15-8514:02      N2OPR        \r\n\x19" +
-                            std::string(54, ' ') + std::string(18, '\0');
+    contest::testing::ContestFile{
+        .description = "OLD CONTEST", .aux_heading1 = "", .aux_heading2 = ""}
+        .bytes();
+const std::string kOldLog = contest::testing::band_log(
+    {contest::testing::Record{.prefix = "K2", .suffix = "AB", .op = "N2OPR"}.bytes(),
+     contest::testing::kBlankMarkerRecord});
 
 void set_up_old_contest(TestConsole& t) {
   t.dir.write("HAMDES.DAT", kOldContest);
@@ -124,29 +117,14 @@ TEST(SetupFaultSweep, OldContestKeptAtEachFailure) {
   answer(clean);
   ASSERT_EQ(setup::run_setup(clean.console), 0);
   ASSERT_EQ(clean.dir.read("HM20.BAK"), kOldLog);
-  int syncs = 0;
-  for (const auto& call : clean.disk.calls()) syncs += call.rfind("sync ", 0) == 0;
-  for (const DiskFault& fault : kDiskFaults) {
-    for (int nth = 1; nth <= clean.disk.writes(); ++nth) {
-      for (const bool sticky : {false, true}) {
-        SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(nth) +
-                     (sticky ? " and every write after it" : ""));
-        TestConsole t;
-        set_up_old_contest(t);
-        answer(t);
-        t.disk.fail_write(nth, fault.error, sticky);
-        expect_old_contest_kept(t, fault);
-      }
-    }
-    for (int nth = 1; nth <= syncs; ++nth) {
-      SCOPED_TRACE(std::string(fault.name) + " at sync " + std::to_string(nth));
-      TestConsole t;
-      set_up_old_contest(t);
-      answer(t);
-      t.disk.fail_sync(nth, fault.error);
-      expect_old_contest_kept(t, fault);
-    }
-  }
+  console::testing::sweep_disk_faults(console::testing::disk_calls(clean.disk),
+                                      [](const InjectedFault& f) {
+                                        TestConsole t;
+                                        set_up_old_contest(t);
+                                        answer(t);
+                                        f.inject(t.disk);
+                                        expect_old_contest_kept(t, f.fault);
+                                      });
 }
 
 }  // namespace

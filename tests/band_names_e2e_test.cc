@@ -10,23 +10,14 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
+using contest::testing::kEmptyBandLog;
+using contest::testing::Record;
 using e2e::TmuxSession;
-
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-const std::string kEmptyBandLog = std::string(1, '\x19') + std::string(127, '\0');
 
 e2e::SessionOptions options(const console::testing::TempDir& dir) {
   e2e::SessionOptions o = e2e::SessionOptions().in(dir.path()).at_time("1985-01-15 14:02:00");
@@ -65,7 +56,8 @@ TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
     ASSERT_TRUE(s.wait_for_exit());
   }
   EXPECT_EQ(dir.read("HAMDES.DAT"),
-            blocks("TOP BAND TEST\r\n 1 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n1.8\r\n40 M\r\n\x1a"));
+            (contest::testing::ContestFile{.description = "TOP BAND TEST", .bands = {"1.8", "40 M"}}
+                 .bytes()));
   EXPECT_EQ(dir.read("HM1.8.D"), kEmptyBandLog);
   EXPECT_EQ(dir.read("HM40 M.DAT"), kEmptyBandLog);
 
@@ -74,10 +66,13 @@ TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
     const char* band;
     const char* file;
     const char* typed;
-    std::string record;
+    Record record;
   } logs[] = {
-      {"1.8", "HM1.8.D", "k2ab 599 nnj", pad(" K2  AB     NNJ 599PH01-15-8514:02", 53) + "\r\n"},
-      {"40 M", "HM40 M.DAT", "w1aw 579 ct", pad(" W1  AW     CT  579PH01-15-8514:02", 53) + "\r\n"},
+      {"1.8", "HM1.8.D", "k2ab 599 nnj", {.prefix = "K2", .suffix = "AB"}},
+      {"40 M",
+       "HM40 M.DAT",
+       "w1aw 579 ct",
+       {.prefix = "W1", .suffix = "AW", .exchange = "CT", .rst = "579"}},
   };
   for (const auto& log : logs) {
     SCOPED_TRACE(log.band);
@@ -93,9 +88,7 @@ TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
     s.press("F8");
     ASSERT_TRUE(s.wait_for("STOP at address "));
     ASSERT_TRUE(s.wait_for_exit());
-    std::string marker = log.record;
-    marker[0] = '\x19';
-    EXPECT_EQ(dir.read(log.file), blocks(log.record + marker));
+    EXPECT_EQ(dir.read(log.file), contest::testing::band_log_of({log.record}));
   }
 
   // The clean-up of the band log named as the logger names it.
@@ -107,7 +100,9 @@ TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
     ASSERT_TRUE(s.wait_for("FILE HM1.8.DAT HAS BEEN CLEANED"));
     ASSERT_TRUE(s.wait_for_exit());
   }
-  EXPECT_EQ(dir.read("HM1.8.D"), blocks(logs[0].record + "\x19" + std::string(54, ' ')));
+  EXPECT_EQ(
+      dir.read("HM1.8.D"),
+      contest::testing::band_log({logs[0].record.bytes(), contest::testing::kBlankMarkerRecord}));
 
   // Beside the band lock files of the logger, nothing else was made.
   std::set<std::string> names;

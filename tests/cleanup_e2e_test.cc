@@ -8,38 +8,56 @@
 #include <thread>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
+using contest::testing::Record;
+
 const std::string kCrLf = "\r\n";
 
-std::string pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
+const Record kK2ab{.prefix = "K2", .suffix = "AB", .op = "N2OPR"};
+const Record kW1aw{
+    .prefix = "W1", .suffix = "AW", .exchange = "CT", .rst = "59", .mode = "CW", .time = "14:05"};
+const Record kVe3xyz{.prefix = "VE3",
+                     .suffix = "XYZ",
+                     .exchange = "ONT",
+                     .rst = "579",
+                     .mode = "CW",
+                     .time = "14:07",
+                     .op = "N2OPERATORCALL"};
+
+// A record's text line as an editor saves it, without its trailing blanks.
+std::string edited_line(const Record& r) {
+  std::string line = r.text_line();
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// A record's line typed by hand: the fields up to the time, the six blanks
+// of the ninth field and the operator call sign whole, however long.
+std::string typed_line(Record r) {
+  const std::string op = r.op;
+  r.op = "";
+  return edited_line(r) + std::string(6, ' ') + op;
 }
 
 // HM20.DAT after an edit: the operator fixed entry 2 (the editor dropped the
-// trailing blanks of every line), typed entry 3 by hand, and saved without
-// the marker line and without an end-of-file byte. The file is no longer
-// made of 55-byte records.
+// trailing blanks of every line), typed entry 3 by hand with an operator of
+// 14 characters, and saved without the marker line and without an
+// end-of-file byte. The file is no longer made of 55-byte records.
 const std::string kEdited =
-    " K2  AB     NNJ 599PH01-15-8514:02      N2OPR\r\n"
-    " W1  AW     CT  59 CW01-15-8514:05\r\n"
-    " VE3 XYZ    ONT 579CW01-15-8514:07      N2OPERATORCALL\r\n";
+    edited_line(kK2ab) + kCrLf + edited_line(kW1aw) + kCrLf + typed_line(kVe3xyz) + kCrLf;
 
 // The same log as standard records: blank status, fields by position,
 // operator cut to 13 characters, the marker of code 25 and blanks, and the
 // zero rest of the last 128-byte block.
-const std::string kCleaned = pad(" K2  AB     NNJ 599PH01-15-8514:02      N2OPR", 53) + kCrLf +
-                             pad(" W1  AW     CT  59 CW01-15-8514:05", 53) + kCrLf +
-                             " VE3 XYZ    ONT 579CW01-15-8514:07      N2OPERATORCAL" + kCrLf +
-                             std::string(1, '\x19') + std::string(54, ' ') +
-                             std::string(256 - 220, '\0');
+const std::string kCleaned = contest::testing::band_log(
+    {kK2ab.bytes(), kW1aw.bytes(), kVe3xyz.bytes(), contest::testing::kBlankMarkerRecord});
 
 // TEST CONTEST, prefix dupe sheets, sections, the band 20.
-const std::string kContest =
-    "TEST CONTEST\r\n 1 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a" + std::string(128 - 46, '\0');
+const std::string kContest = contest::testing::ContestFile{}.bytes();
 
 // A session in `dir` (set member by member: -Wextra warns about the members
 // a designated initializer leaves out).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -26,35 +27,33 @@ using namespace std::chrono_literals;
 // Keys typed by hand: far enough apart to be told from an escape sequence.
 constexpr auto kHandTyped = 15ms;
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using contest::testing::blocks;
+using contest::testing::kMarker;
 
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
-// A band log record of 55 bytes, laid out field by field: status 1, call
-// prefix 4, call suffix 7, exchange 4, RST 3, mode 2, date 8, time 5, the
-// ninth field 6, operator 13 (offsets 40 to 52), CR LF.
+// A band log record of a contact in phone.
 std::string record(const std::string& prefix, const std::string& suffix,
                    const std::string& exchange, const std::string& rst, const std::string& date,
                    const std::string& time, const std::string& op) {
-  std::string r = " " + pad(prefix, 4) + pad(suffix, 7) + pad(exchange, 4) + pad(rst, 3) + "PH" +
-                  date + time + std::string(6, ' ') + pad(op, 13) + "\r\n";
-  EXPECT_EQ(r.size(), 55u);
-  return r;
+  return contest::testing::Record{.prefix = prefix,
+                                  .suffix = suffix,
+                                  .exchange = exchange,
+                                  .rst = rst,
+                                  .date = date,
+                                  .time = time,
+                                  .op = op}
+      .bytes();
 }
 
-// A contest of sections on bands 40 and 20; band 20 holds `entries`.
-void write_contest(const console::testing::TempDir& dir, const std::string& entries = "") {
+// A contest of sections on bands 40 and 20; band 20 holds `entry`, or
+// nothing, and the marker after it.
+void write_contest(const console::testing::TempDir& dir, const std::string& entry = "") {
   dir.write("HAMDES.DAT",
-            blocks("E2E KEYS CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n40\r\n20\r\n\x1a"));
-  std::string marker = entries.empty() ? std::string(55, ' ') : entries.substr(entries.size() - 55);
-  marker[0] = '\x19';
-  dir.write("HM20.DAT", blocks(entries + marker));
+            contest::testing::ContestFile{
+                .description = "E2E KEYS CONTEST", .dupe_sheet_kind = 0, .bands = {"40", "20"}}
+                .bytes());
+  std::string marker = entry.empty() ? contest::testing::kBlankMarkerRecord : entry;
+  marker[0] = kMarker;
+  dir.write("HM20.DAT", blocks(entry + marker));
 }
 
 const std::string kK2ab = record("K2", "AB", "NNJ", "599", "01-14-85", "09:30", "");
@@ -83,9 +82,10 @@ SessionOptions logger_options(const console::testing::TempDir& dir, const std::s
 // Records of a band log file (its 128-byte block filler left out).
 std::vector<std::string> records(const std::string& file) {
   std::vector<std::string> out;
-  for (std::size_t at = 0; at + 55 <= file.size(); at += 55) {
-    out.push_back(file.substr(at, 55));
-    if (file[at] == '\x19') break;
+  const std::size_t length = contest::testing::kRecordBytes;
+  for (std::size_t at = 0; at + length <= file.size(); at += length) {
+    out.push_back(file.substr(at, length));
+    if (file[at] == kMarker) break;
   }
   return out;
 }
@@ -293,8 +293,8 @@ TEST(KeypadKeys, LogTheSameContactAsTheMainKeys) {
   const std::vector<std::string> logged = records(main_keys);
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_EQ(logged[0], expected);
-  EXPECT_EQ(logged[0].substr(40, 13), "K1ABC        ");
-  EXPECT_EQ(logged[1][0], '\x19');
+  EXPECT_EQ(logged[0].substr(contest::testing::kOperatorOffset, 13), "K1ABC        ");
+  EXPECT_EQ(logged[1][0], kMarker);
 
   const Keypad keypads[] = {
       {"xterm-256color", true}, {"xterm-256color", false}, {"screen", true},
@@ -336,7 +336,7 @@ TEST(UnknownSequences, NeitherRunCommandsNorTypeLetters) {
   ASSERT_TRUE(s.wait_for_row(18, " NO MATCH  NO MATCH   NO MATCH"));
   EXPECT_EQ(s.row(23), "    w1aw");
   EXPECT_TRUE(stop(s));
-  EXPECT_EQ(dir.read("HM20.DAT"), blocks("\x19" + std::string(54, ' ')));
+  EXPECT_EQ(dir.read("HM20.DAT"), blocks(contest::testing::kBlankMarkerRecord));
 }
 
 // Esc, O, P typed by hand start the operator command with P typed: the
@@ -356,7 +356,7 @@ TEST(EscapeTypedByHand, RunsTheCommandOfItsLetter) {
   s.send_bytes("\033OP");
   ASSERT_TRUE(s.wait_for("DELETED"));
   EXPECT_TRUE(stop(s));
-  EXPECT_EQ(dir.read("HM20.DAT")[0], '\x19') << "F1 did not undo the entry";
+  EXPECT_EQ(dir.read("HM20.DAT")[0], kMarker) << "F1 did not undo the entry";
 }
 
 // End in each of its encodings moves the line editor's cursor to the end
@@ -400,7 +400,8 @@ TEST(EditingKeys, HomeInTheEditLine) {
     EXPECT_TRUE(stop(s)) << name;
     const std::vector<std::string> r = records(dir.read("HM20.DAT"));
     ASSERT_FALSE(r.empty()) << name;
-    EXPECT_EQ(r[0].substr(1, 11), "N2  AB     ") << name;
+    const contest::testing::Record edited = contest::testing::record_of_bytes(r[0]);
+    EXPECT_EQ(edited.prefix + edited.suffix, "N2  AB     ") << name;
   }
 }
 

@@ -6,31 +6,19 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-// A band log record as the commit writes it, operator field empty.
-std::string record(char status, const std::string& prefix, const std::string& suffix,
-                   const std::string& exchange, const std::string& rst) {
-  return std::string(1, status) + pad(prefix, 4) + pad(suffix, 7) + pad(exchange, 4) + pad(rst, 3) +
-         "PH" + "01-15-85" + "14:02" + std::string(6, ' ') + std::string(13, ' ') + "\r\n";
-}
-
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
+using contest::testing::Record;
 
 void write_contest(const console::testing::TempDir& dir) {
   dir.write("HAMDES.DAT",
-            blocks("E2E COMMIT CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n40\r\n20\r\n\x1a"));
-  dir.write("HM20.DAT", blocks("\x19"));
+            contest::testing::ContestFile{
+                .description = "E2E COMMIT CONTEST", .dupe_sheet_kind = 0, .bands = {"40", "20"}}
+                .bytes());
+  dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
 }
 
 e2e::SessionOptions options(const console::testing::TempDir& dir) {
@@ -79,9 +67,10 @@ TEST(LoggerCommit, ThreeContactsStopAndLoadAgain) {
     EXPECT_EQ(s.exit_status(), 0);
   }
 
-  const std::string expected =
-      blocks(record(' ', "K2", "AB", "NNJ", "599") + record(' ', "W1", "AW", "CT", "579") +
-             record(' ', "K2", "AB", "NNJ", "589") + record('\x19', "K2", "AB", "NNJ", "589"));
+  const std::string expected = contest::testing::band_log_of(
+      {Record{.prefix = "K2", .suffix = "AB"},
+       Record{.prefix = "W1", .suffix = "AW", .exchange = "CT", .rst = "579"},
+       Record{.prefix = "K2", .suffix = "AB", .rst = "589"}});
   EXPECT_EQ(dir.read("HM20.DAT"), expected);
 
   {

@@ -18,16 +18,12 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
-constexpr int kRecord = 55;
-
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
+constexpr std::size_t kRecord = contest::testing::kRecordBytes;
 
 // Contact i (from 0) of the test: the call W1 plus a three-letter suffix
 // unique to it, so the log shows which contacts were logged in what order.
@@ -43,20 +39,20 @@ std::string suffix_of(int i) {
 std::vector<std::string> load(const std::string& file) {
   std::vector<std::string> suffixes;
   for (int r = 1; r <= 2000; ++r) {
-    const std::size_t at = static_cast<std::size_t>(r - 1) * kRecord;
-    const std::string rec = at < file.size() ? file.substr(at, kRecord) : std::string();
-    if (!rec.empty() && rec[0] == '\x19') return suffixes;
-    EXPECT_EQ(rec.size(), static_cast<std::size_t>(kRecord)) << "record " << r << " missing";
+    const std::string rec = contest::testing::record_at(file, r);
+    if (!rec.empty() && rec[0] == contest::testing::kMarker) return suffixes;
+    EXPECT_EQ(rec.size(), kRecord) << "record " << r << " missing";
     if (rec.size() != kRecord) return suffixes;
-    EXPECT_EQ(rec[0], ' ') << "record " << r;
-    EXPECT_EQ(rec.substr(1, 4), "W1  ") << "record " << r;
-    EXPECT_EQ(rec.substr(12, 9), "NNJ 599PH") << "record " << r;
+    const contest::testing::Record fields = contest::testing::record_of_bytes(rec);
+    EXPECT_EQ(fields.status, ' ') << "record " << r;
+    EXPECT_EQ(fields.prefix, "W1  ") << "record " << r;
+    EXPECT_EQ(fields.exchange + fields.rst + fields.mode, "NNJ 599PH") << "record " << r;
     // MM-DD-YY and HH:MM from the real clock.
     static const std::regex kDateTime(R"(\d\d-\d\d-\d\d\d\d:\d\d)");
-    EXPECT_TRUE(std::regex_match(rec.substr(21, 13), kDateTime))
-        << "record " << r << ": " << rec.substr(21, 13);
-    EXPECT_EQ(rec.substr(53), "\r\n") << "record " << r;
-    suffixes.push_back(rec.substr(5, 3));
+    EXPECT_TRUE(std::regex_match(fields.date + fields.time, kDateTime))
+        << "record " << r << ": " << fields.date + fields.time;
+    EXPECT_EQ(fields.bytes(), rec) << "record " << r << " without its line end";
+    suffixes.push_back(fields.suffix.substr(0, 3));
   }
   ADD_FAILURE() << "no end-of-log marker in 2000 records";
   return suffixes;
@@ -72,8 +68,9 @@ int newest_shown(const std::vector<std::string>& rows) {
 TEST(LoggerCrash, KilledWhileCommittingTheLogStillLoads) {
   console::testing::TempDir dir;
   dir.write("HAMDES.DAT",
-            blocks("E2E CRASH CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a"));
-  dir.write("HM20.DAT", blocks("\x19"));
+            contest::testing::ContestFile{.description = "E2E CRASH CONTEST", .dupe_sheet_kind = 0}
+                .bytes());
+  dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));

@@ -7,27 +7,20 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
-// A band log record: the ten fields, 55 bytes.
-std::string record(char status, const std::string& prefix, const std::string& suffix) {
-  auto pad = [](std::string s, std::size_t n) {
-    s.resize(n, ' ');
-    return s;
-  };
-  return std::string(1, status) + pad(prefix, 4) + pad(suffix, 7) + "NNJ " + "599" + "PH" +
-         "01-14-85" + "09:30" + std::string(6, ' ') + std::string(13, ' ') + "\r\n";
-}
-
 // A contest of sections on bands 40 and 20; band 20 holds one entry, K2AB.
 void write_contest(const console::testing::TempDir& dir) {
   dir.write("HAMDES.DAT",
-            "E2E ENTRY CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n40\r\n20\r\n\x1a");
-  std::string band = record(' ', "K2", "AB") + record('\x19', "K2", "AB");
-  band.resize(128, '\0');
-  dir.write("HM20.DAT", band);
+            contest::testing::ContestFile{
+                .description = "E2E ENTRY CONTEST", .dupe_sheet_kind = 0, .bands = {"40", "20"}}
+                .bytes());
+  dir.write("HM20.DAT",
+            contest::testing::band_log_of(
+                {{.prefix = "K2", .suffix = "AB", .date = "01-14-85", .time = "09:30"}}));
 }
 
 bool contains(const std::vector<std::string>& rows, const std::string& text) {

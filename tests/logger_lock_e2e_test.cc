@@ -14,19 +14,25 @@
 #include <utility>
 
 #include "console/testing/fakes.h"
-#include "tests/band_log_bytes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
-using e2e::blocks;
-using e2e::marker_of;
-using e2e::pad;
+using contest::testing::band_log_of;
+using contest::testing::pad;
+using contest::testing::Record;
 
-// A band log record as the commit writes it at 01-15-85 14:02.
-std::string record(const std::string& prefix, const std::string& suffix,
-                   const std::string& exchange) {
-  return e2e::band_log_record(prefix, suffix, exchange, "01-15-85", "14:02");
+// An entry as the commit writes it at 01-15-85 14:02.
+Record entry(const std::string& prefix, const std::string& suffix, const std::string& exchange) {
+  return {.prefix = prefix, .suffix = suffix, .exchange = exchange};
+}
+
+// The contest of the tests, on `bands`.
+std::string contest_file(const std::vector<std::string>& bands) {
+  return contest::testing::ContestFile{
+      .description = "E2E LOCK CONTEST", .dupe_sheet_kind = 0, .bands = bands}
+      .bytes();
 }
 
 e2e::SessionOptions options(const console::testing::TempDir& dir) {
@@ -64,13 +70,12 @@ void refused(e2e::TmuxSession& s, const std::string& band) {
 
 TEST(LoggerBandLock, TwoPositionsOnOneBand) {
   console::testing::TempDir dir;
-  dir.write("HAMDES.DAT", blocks("E2E LOCK CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n"
-                                 "20\r\n40\r\n\x1a"));
-  std::string band20;
-  for (const char* suffix : {"AA", "BB", "CC", "DD", "EE"}) band20 += record("N2", suffix, "NNJ");
-  const std::string last_loaded = record("N2", "EE", "NNJ");
-  dir.write("HM20.DAT", blocks(band20 + marker_of(last_loaded)));
-  dir.write("HM40.DAT", blocks("\x19"));
+  dir.write("HAMDES.DAT", contest_file({"20", "40"}));
+  std::vector<Record> band20;
+  for (const char* suffix : {"AA", "BB", "CC", "DD", "EE"})
+    band20.push_back(entry("N2", suffix, "NNJ"));
+  dir.write("HM20.DAT", band_log_of(band20));
+  dir.write("HM40.DAT", contest::testing::kEmptyBandLog);
 
   e2e::TmuxSession a("logger", options(dir));
   ASSERT_NO_FATAL_FAILURE(log_band(a, "20"));
@@ -108,10 +113,10 @@ TEST(LoggerBandLock, TwoPositionsOnOneBand) {
   EXPECT_EQ(a.exit_status(), 0);
   EXPECT_EQ(b.exit_status(), 0);
 
-  const std::string w1aw = record("W1", "AW", "CT"), k3zz = record("K3", "ZZ", "NNJ"),
-                    k2ab = record("K2", "AB", "NNJ");
-  EXPECT_EQ(dir.read("HM20.DAT"), blocks(band20 + w1aw + k3zz + marker_of(k3zz)));
-  EXPECT_EQ(dir.read("HM40.DAT"), blocks(k2ab + marker_of(k2ab)));
+  band20.push_back(entry("W1", "AW", "CT"));
+  band20.push_back(entry("K3", "ZZ", "NNJ"));
+  EXPECT_EQ(dir.read("HM20.DAT"), band_log_of(band20));
+  EXPECT_EQ(dir.read("HM40.DAT"), band_log_of({entry("K2", "AB", "NNJ")}));
   // The lock files stay, empty.
   EXPECT_TRUE(dir.exists("HM20.LCK"));
   EXPECT_EQ(dir.read("HM20.LCK"), "");
@@ -120,9 +125,8 @@ TEST(LoggerBandLock, TwoPositionsOnOneBand) {
 
 TEST(LoggerBandLock, ACrashReleasesTheBand) {
   console::testing::TempDir dir;
-  dir.write("HAMDES.DAT", blocks("E2E LOCK CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n"
-                                 "20\r\n\x1a"));
-  dir.write("HM20.DAT", blocks("\x19"));
+  dir.write("HAMDES.DAT", contest_file({"20"}));
+  dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
   {
     e2e::TmuxSession crashed("logger", options(dir));
     ASSERT_NO_FATAL_FAILURE(log_band(crashed, "20"));
@@ -140,7 +144,7 @@ TEST(LoggerBandLock, ACrashReleasesTheBand) {
     ASSERT_TRUE(other.wait_for_exit());
     EXPECT_EQ(other.exit_status(), 0);
   }
-  EXPECT_EQ(dir.read("HM20.DAT"), blocks("\x19"));
+  EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::kEmptyBandLog);
 }
 
 }  // namespace

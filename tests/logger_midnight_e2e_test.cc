@@ -9,18 +9,17 @@
 #include <string>
 
 #include "console/testing/fakes.h"
-#include "tests/band_log_bytes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
-using e2e::blocks;
-
 TEST(LoggerMidnight, ContactInTheLastHalfSecondOfADayIsStampedWithTheNextDay) {
   console::testing::TempDir dir;
-  dir.write("HAMDES.DAT", blocks("E2E MIDNIGHT CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n"
-                                 "20\r\n\x1a"));
-  dir.write("HM20.DAT", blocks("\x19"));
+  dir.write("HAMDES.DAT", contest::testing::ContestFile{.description = "E2E MIDNIGHT CONTEST",
+                                                        .dupe_sheet_kind = 0}
+                              .bytes());
+  dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
   e2e::SessionOptions o = e2e::SessionOptions().in(dir.path()).frozen_at("1985-01-15 23:59:59.7");
   o.environment.push_back("TZ=UTC");
   e2e::TmuxSession s("logger", o);
@@ -36,8 +35,9 @@ TEST(LoggerMidnight, ContactInTheLastHalfSecondOfADayIsStampedWithTheNextDay) {
   ASSERT_TRUE(s.wait_for_exit());
   EXPECT_EQ(s.exit_status(), 0);
 
-  const std::string entry = e2e::band_log_record("K2", "AB", "NNJ", "01-16-85", "00:00");
-  EXPECT_EQ(dir.read("HM20.DAT"), blocks(entry + e2e::marker_of(entry)));
+  EXPECT_EQ(dir.read("HM20.DAT"),
+            contest::testing::band_log_of(
+                {{.prefix = "K2", .suffix = "AB", .date = "01-16-85", .time = "00:00"}}));
   // The header's time and date, each at the start of a print zone.
   const std::string printed = dir.read("LPT1.TXT");
   EXPECT_NE(printed.find("\r\n00:00:00      01-16-1985\r\n"), std::string::npos) << printed;

@@ -9,20 +9,17 @@
 
 #include "console/testing/fakes.h"
 #include "console/testing/pipe_reader.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
-std::string blocks(std::string bytes) {
-  bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-  return bytes;
-}
-
 // A contest with band 20, LPT1.TXT a named pipe.
 void write_contest(const console::testing::TempDir& dir) {
-  dir.write("HAMDES.DAT",
-            blocks("E2E PRINTER CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a"));
-  dir.write("HM20.DAT", blocks("\x19"));
+  dir.write("HAMDES.DAT", contest::testing::ContestFile{.description = "E2E PRINTER CONTEST",
+                                                        .dupe_sheet_kind = 0}
+                              .bytes());
+  dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
   ASSERT_EQ(::mkfifo(dir.file("LPT1.TXT").c_str(), 0600), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -101,10 +102,10 @@ TEST(LoggerStartUp, IllegalBandsThenTheLoggingScreen) {
 
 TEST(LoggerStartUp, LabelsAndHeaderInReverseVideo) {
   console::testing::TempDir dir;
-  std::string hamdes = "ATTR TEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a";
-  hamdes.resize(128, '\0');
-  dir.write("HAMDES.DAT", hamdes);
-  dir.write("HM20.DAT", std::string("\x19") + std::string(127, '\0'));
+  dir.write(
+      "HAMDES.DAT",
+      contest::testing::ContestFile{.description = "ATTR TEST", .dupe_sheet_kind = 0}.bytes());
+  dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
 
   e2e::TmuxSession s("logger", in_directory(dir.path()));
   ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));

@@ -14,36 +14,37 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using contest::testing::Record;
 
-std::string record(char status, const std::string& prefix, const std::string& suffix,
-                   const std::string& exchange) {
-  return std::string(1, status) + pad(prefix, 4) + pad(suffix, 7) + pad(exchange, 4) + "599" +
-         "PH" + "01-14-85" + "09:30" + std::string(6, ' ') + std::string(13, ' ') + "\r\n";
+// An entry logged the day before.
+Record old_entry(const std::string& prefix, const std::string& suffix,
+                 const std::string& exchange) {
+  return {.prefix = prefix,
+          .suffix = suffix,
+          .exchange = exchange,
+          .date = "01-14-85",
+          .time = "09:30"};
 }
 
 // The entries band 20 holds before the keys: records 1 to 3.
-const std::vector<std::string> kOldEntries = {record(' ', "K2", "AB", "NNJ"),
-                                              record(' ', "W1", "AW", "ENY"),
-                                              record(' ', "9A1", "AA", "WPA")};
+const std::vector<Record> kOldRecords = {old_entry("K2", "AB", "NNJ"), old_entry("W1", "AW", "ENY"),
+                                         old_entry("9A1", "AA", "WPA")};
+const std::vector<std::string> kOldEntries = {kOldRecords[0].bytes(), kOldRecords[1].bytes(),
+                                              kOldRecords[2].bytes()};
 
 void write_contest(const console::testing::TempDir& dir) {
   dir.write("HAMDES.DAT",
-            "RANDOM KEYS CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n40\r\n20\r\n\x1a");
-  std::string band;
-  for (const auto& r : kOldEntries) band += r;
-  band += record('\x19', "9A1", "AA", "WPA");
-  band.resize((band.size() + 127) / 128 * 128, '\0');
-  dir.write("HM20.DAT", band);
+            contest::testing::ContestFile{
+                .description = "RANDOM KEYS CONTEST", .dupe_sheet_kind = 0, .bands = {"40", "20"}}
+                .bytes());
+  dir.write("HM20.DAT", contest::testing::band_log_of(kOldRecords));
 }
 
 // One burst of random keys: literal text and named keys, as tmux sends them.
@@ -110,19 +111,19 @@ class KeyStream {
 // missing or a record is malformed.
 std::vector<std::string> entries_of(const std::string& file) {
   std::vector<std::string> entries;
-  for (std::size_t at = 0;; at += 55) {
-    if (at + 55 > file.size()) {
+  for (int n = 1;; ++n) {
+    const std::string r = contest::testing::record_at(file, n);
+    if (r.size() < contest::testing::kRecordBytes) {
       ADD_FAILURE() << "no end-of-log marker after " << entries.size() << " entries";
       return entries;
     }
-    const std::string r = file.substr(at, 55);
-    if (r[0] == '\x19') return entries;
-    const int n = static_cast<int>(entries.size()) + 1;
-    EXPECT_EQ(r[0], ' ') << "record " << n;
-    EXPECT_EQ(r.substr(53, 2), "\r\n") << "record " << n;
+    if (r[0] == contest::testing::kMarker) return entries;
+    const Record fields = contest::testing::record_of_bytes(r);
+    EXPECT_EQ(fields.status, ' ') << "record " << n;
+    EXPECT_EQ(fields.bytes(), r) << "record " << n << " without its line end";
     // The date is stamped at every commit (the clock stands still); the
     // time may be blank, a manual time not having been typed.
-    const std::string mode = r.substr(19, 2), date = r.substr(21, 8);
+    const std::string mode = fields.mode, date = fields.date;
     EXPECT_TRUE(mode == "PH" || mode == "CW") << "record " << n << ": " << r;
     EXPECT_TRUE(date == "01-15-85" || date == "01-14-85") << "record " << n << ": " << r;
     entries.push_back(r);

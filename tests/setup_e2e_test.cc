@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -95,11 +96,9 @@ TEST(SetupSession, ThreeBandsFromStartToStop) {
 
   EXPECT_EQ(
       dir.read("HAMDES.DAT"),
-      std::string("TEST CONTEST\r\n 1 \r\n 5 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n15\r\n10\r\n\x1a") +
-          std::string(74, '\0'));
-  const std::string empty_band_log = std::string(1, '\x19') + std::string(127, '\0');
+      (contest::testing::ContestFile{.exchange_code = 5, .bands = {"20", "15", "10"}}.bytes()));
   for (const char* name : {"HM20.DAT", "HM15.DAT", "HM10.DAT"})
-    EXPECT_EQ(dir.read(name), empty_band_log) << name;
+    EXPECT_EQ(dir.read(name), contest::testing::kEmptyBandLog) << name;
 
   // The last screen, left in the shell: the summary below the last prompt,
   // an empty row, the stop notice and another empty row.
@@ -127,8 +126,7 @@ TEST(SetupSession, CtrlCAtTheExchangeCodePrompt) {
   ASSERT_TRUE(answer(s, "1", "Enter the value:"));
   s.press("C-c");
   expect_end(s, 1);
-  EXPECT_EQ(dir.read("HAMDES.DAT"),
-            std::string("TEST CONTEST\r\n 1 \r\n\x1a") + std::string(108, '\0'));
+  EXPECT_EQ(dir.read("HAMDES.DAT"), contest::testing::text_file({"TEST CONTEST", " 1 "}));
   EXPECT_FALSE(dir.exists("HM20.DAT"));
   // The notice stands on the row below the prompt, with nothing after it.
   std::vector<std::string> rows = s.rows();
@@ -145,11 +143,11 @@ TEST(SetupSession, CtrlCAtTheExchangeCodePrompt) {
 // contest was gone. Its copy HAMDES.BAK gets it back.
 TEST(SetupSession, CtrlCAtTheFirstQuestionKeepsTheContestInItsCopy) {
   console::testing::TempDir dir;
-  const std::string contest =
-      std::string("FIELD DAY\r\n 1 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a") +
-      std::string(85, '\0');
+  const std::string contest = contest::testing::ContestFile{.description = "FIELD DAY"}.bytes();
+  // An entry and a marker of only its status byte.
   const std::string log =
-      " K2  AB     NNJ 599PH01-15-8514:02                   \r\n\x19" + std::string(72, '\0');
+      contest::testing::band_log({contest::testing::Record{.prefix = "K2", .suffix = "AB"}.bytes(),
+                                  std::string(1, contest::testing::kMarker)});
   dir.write("HAMDES.DAT", contest);
   dir.write("HM20.DAT", log);
   {
@@ -159,7 +157,7 @@ TEST(SetupSession, CtrlCAtTheFirstQuestionKeepsTheContestInItsCopy) {
     ASSERT_TRUE(s.wait_for("*Break*"));
     expect_end(s, 1);
   }
-  EXPECT_EQ(dir.read("HAMDES.DAT"), std::string("\x1a") + std::string(127, '\0'));
+  EXPECT_EQ(dir.read("HAMDES.DAT"), contest::testing::text_file({}));
   EXPECT_EQ(dir.read("HAMDES.BAK"), contest);
   EXPECT_EQ(dir.read("HM20.DAT"), log);
 

@@ -96,6 +96,18 @@ std::string libfaketime_path() {
   return "";
 }
 
+// Asks `done` every poll interval until it holds or `timeout` has passed;
+// whether it held. It is asked once more at the deadline, so a wait of 0
+// still looks once.
+bool poll_until(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
 std::string join(const std::vector<std::string>& rows) {
   std::string out;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -211,13 +223,8 @@ TmuxSession::~TmuxSession() {
   // Killing the server hangs up the pane; a program that ignores that is
   // killed outright a moment later, so no test leaves a process behind.
   run({"tmux", "-S", socket_, "kill-server"});
-  if (dead == 0 && pid > 0) {
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!status_from_file() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    if (!status_from_file()) kill(-static_cast<pid_t>(pid), SIGKILL);
-  }
+  if (dead == 0 && pid > 0 && !poll_until(2s, [&] { return status_from_file().has_value(); }))
+    kill(-static_cast<pid_t>(pid), SIGKILL);
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }
@@ -354,12 +361,8 @@ std::string TmuxSession::recorded_output() const {
 
 ::testing::AssertionResult TmuxSession::wait_for_output(std::string_view bytes,
                                                         std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (recorded_output().find(bytes) != std::string::npos) return ::testing::AssertionSuccess();
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  if (poll_until(timeout, [&] { return recorded_output().find(bytes) != std::string::npos; }))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "not written after " << timeout.count() << " ms";
 }
 
@@ -370,14 +373,12 @@ void TmuxSession::resize(int columns, int rows) {
 ::testing::AssertionResult TmuxSession::wait_until(
     const std::function<bool(const std::vector<std::string>&)>& ready,
     std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
   std::vector<std::string> last;
-  for (;;) {
-    last = rows();
-    if (ready(last)) return ::testing::AssertionSuccess();
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  if (poll_until(timeout, [&] {
+        last = rows();
+        return ready(last);
+      }))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "after " << timeout.count() << " ms the screen is:\n"
                                        << join(last) << "\n[end of screen]";
 }
@@ -386,14 +387,8 @@ void TmuxSession::resize(int columns, int rows) {
                                                  std::chrono::milliseconds timeout) {
   // Matched against the rows with their trailing blanks, so a prompt that
   // ends in a blank ("Name: ") is found.
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (join(full_rows(false)).find(text) != std::string::npos) {
-      return ::testing::AssertionSuccess();
-    }
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  if (poll_until(timeout, [&] { return join(full_rows(false)).find(text) != std::string::npos; }))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "\"" << text << "\" not shown after " << timeout.count() << " ms; the screen is:\n"
          << screen() << "\n[end of screen]";
@@ -415,16 +410,10 @@ void TmuxSession::resize(int columns, int rows) {
 }
 
 ::testing::AssertionResult TmuxSession::wait_for_exit(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!exited()) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return ::testing::AssertionFailure()
-             << "the program still runs after " << timeout.count() << " ms; the screen is:\n"
-             << screen() << "\n[end of screen]";
-    }
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return ::testing::AssertionSuccess();
+  if (poll_until(timeout, [&] { return exited(); })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the program still runs after " << timeout.count() << " ms; the screen is:\n"
+         << screen() << "\n[end of screen]";
 }
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -16,10 +17,10 @@ using namespace std::chrono_literals;
 
 TEST(TypingOutput, OneCharacterSendsAHandfulOfBytes) {
   console::testing::TempDir dir;
-  dir.write("HAMDES.DAT", "BYTES CONTEST\r\n 0 \r\n 1 \r\nSECT\r\nNAME\r\nQTH\r\n20\r\n\x1a");
-  std::string band(1, '\x19');
-  band.resize(128, '\0');
-  dir.write("HM20.DAT", band);
+  dir.write(
+      "HAMDES.DAT",
+      contest::testing::ContestFile{.description = "BYTES CONTEST", .dupe_sheet_kind = 0}.bytes());
+  dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
   e2e::TmuxSession s("logger", e2e::SessionOptions().in(dir.path()).at_time("1985-01-15 14:02:00"));
   ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
   s.record_output();

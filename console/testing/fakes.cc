@@ -38,6 +38,51 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
+std::vector<std::string> TempDir::names() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path_))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ScriptedKeys& ScriptedKeys::type(std::string_view text) {
+  for (char c : text) keys_.push_back(Key::character(static_cast<uint8_t>(c)));
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::press(Key key) {
+  keys_.push_back(key);
+  return *this;
+}
+
+Key ScriptedKeys::next_key() {
+  if (keys_.empty()) throw KeysExhausted{};
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool ScriptedKeys::break_waiting() {
+  return !keys_.empty() && keys_.front().code == Key::Code::kBreak;
+}
+
+DateTime FixedClock::now() {
+  const DateTime t = t_;
+  if (!later_.empty()) {
+    t_ = later_.front();
+    later_.pop_front();
+  }
+  return t;
+}
+
+bool FaultyDisk::changed_files() const {
+  for (const std::string& call : calls_)
+    for (const char* change : {"write ", "append ", "truncate ", "rename ", "remove "})
+      if (call.rfind(change, 0) == 0) return true;
+  return false;
+}
+
 void FaultyDisk::fail_write(int nth, int error, bool sticky) {
   fail_write_at_ = writes_ + nth;
   fail_write_errno_ = error;

@@ -1,17 +1,81 @@
-// Fakes for the seams, shared by the tests of every folder.
+// Fakes for the seams, shared by the tests of every folder: keys, display,
+// clock, disk and printer port, each recording what the program did with
+// it, and the usual set-ups of a test on them.
 #pragma once
 
 #include <cerrno>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/disk.h"
 #include "console/end_signal.h"
+#include "console/keyboard.h"
 #include "console/printer.h"
+#include "console/screen.h"
 
 namespace console::testing {
+
+// Thrown by a scripted key source that has run out, so a test sees where
+// the program was waiting.
+struct KeysExhausted {};
+
+// Keys from a script; a script that runs out throws KeysExhausted.
+class ScriptedKeys : public KeySource {
+ public:
+  ScriptedKeys() = default;
+  explicit ScriptedKeys(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
+  // Adds the characters of `text` as character keys.
+  ScriptedKeys& type(std::string_view text);
+  ScriptedKeys& press(Key key);
+  Key next_key() override;  // throws KeysExhausted when empty
+  // A break next in the script counts as pressed while an expansion is
+  // still pending.
+  bool break_waiting() override;
+  bool empty() const { return keys_.empty(); }
+
+ private:
+  std::deque<Key> keys_;
+};
+
+// A display that shows nothing: it counts the times the real terminal would
+// have been brought up to date and keeps the screen it was last given.
+class RecordingDisplay : public Display {
+ public:
+  void show(const Screen& screen) override {
+    ++shows_;
+    last_shown_ = screen;
+  }
+  int shows() const { return shows_; }
+  const Screen& last_shown() const { return last_shown_; }
+
+ private:
+  int shows_ = 0;
+  Screen last_shown_;
+};
+
+// A clock that stands still. Later readings may be queued: each reading
+// after the first takes the next one (the last then stays), so a test can
+// tell how many readings a stamp took.
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(DateTime t = {}) : t_(t) {}
+  DateTime now() override;
+  void set(DateTime t) {
+    t_ = t;
+    later_.clear();
+  }
+  void then(DateTime later) { later_.push_back(later); }
+
+ private:
+  DateTime t_;
+  std::deque<DateTime> later_;
+};
 
 // A fresh empty directory under the system temp dir, removed with its
 // content at destruction.
@@ -25,6 +89,8 @@ class TempDir {
   std::string read(const std::string& name) const;
   void write(const std::string& name, const std::string& bytes) const;
   bool exists(const std::string& name) const;
+  // The names of the entries in the directory, sorted.
+  std::vector<std::string> names() const;
 
  private:
   std::string path_;
@@ -51,6 +117,10 @@ class FaultyDisk : public Disk {
   // The next lock fails with `error` (EROFS, ENOLCK, ...).
   void fail_lock(int error) { fail_lock_errno_ = error; }
   int writes() const { return writes_; }
+  int syncs() const { return syncs_; }
+  // Whether any call changed the directory: a write, an append, a
+  // truncation, a rename or a removal (a failed one included).
+  bool changed_files() const;
   // Descriptors opened through this disk and not yet closed.
   int open_files() const { return static_cast<int>(fds_.size()); }
   // One line per call: "open NAME", "write NAME", "sync NAME", "list", ...
@@ -112,14 +182,34 @@ class CapturePrinterPort : public PrinterPort {
   Error error_ = Error::kDeviceFault;
 };
 
+// A keyboard on scripted keys over a screen model: the set-up of a test of
+// the keyboard, the line editor and keyboard value input.
+struct ScriptedKeyboard {
+  ScriptedKeys keys;
+  Screen screen;
+  RecordingDisplay display;
+  Keyboard keyboard{keys, screen, display};
+};
+
 // A console on scripted keys, a fixed clock, a temp directory and a printer
 // capture: the usual set-up of a program test.
 struct TestConsole {
-  TempDir dir;
+ private:
+  std::optional<TempDir> own_dir_;
+
+ public:
+  TestConsole() : own_dir_(std::in_place), dir(*own_dir_) {}
+  // On a directory that outlives it, such as the one contest directory
+  // that a fuzz target uses for input after input.
+  explicit TestConsole(TempDir& shared) : dir(shared) {}
+  TestConsole(const TestConsole&) = delete;
+  TestConsole& operator=(const TestConsole&) = delete;
+
+  TempDir& dir;
   PosixDisk posix{dir.path()};
   FaultyDisk disk{posix};
   ScriptedKeys keys;
-  NoDisplay display;
+  RecordingDisplay display;
   FixedClock clock{DateTime{1985, 1, 15, 14, 2, 0, 0}};
   CapturePrinterPort printer;
   Console console{keys, display, clock, disk, printer};

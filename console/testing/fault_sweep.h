@@ -1,14 +1,27 @@
-// Shared pieces of the fault sweeps: the disk failures injected at each
-// write in turn, the report each must give, and a look for that report.
+// The fault sweep: a run of a program is repeated with each disk failure
+// injected at each of the writes and syncs that a clean run makes, in turn,
+// and each repeat must end with the failure's report and lose nothing.
+//
+//   const DiskCalls whole = ...;               // counted on a clean run
+//   sweep_disk_faults(whole, [&](const InjectedFault& f) {
+//     TestConsole t;
+//     f.inject(t.disk);
+//     EXPECT_EQ(run(t), 1);
+//     EXPECT_TRUE(shows_report(t.console.screen, f.fault.message));
+//   });
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <functional>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/screen.h"
+#include "console/testing/fakes.h"
 
 namespace console::testing {
 
@@ -24,6 +37,69 @@ inline const std::vector<DiskFault> kDiskFaults = {
     {"not ready", ENXIO, "Disk not Ready"},
     {"media error", EIO, "Disk Media Error"},
 };
+
+// The writes and syncs of a clean run: the places a sweep fails in turn.
+struct DiskCalls {
+  int writes = 0;
+  int syncs = 0;
+};
+
+// The writes and syncs `disk` has seen since it was made.
+inline DiskCalls disk_calls(const FaultyDisk& disk) { return {disk.writes(), disk.syncs()}; }
+
+// One failure of a sweep: `fault` at the nth write (that write alone, or,
+// `sticky`, every write from it on) or at the nth sync.
+struct InjectedFault {
+  enum class At { kWrite, kSync };
+  const DiskFault& fault;
+  At at;
+  int nth;
+  bool sticky;
+
+  // Sets `disk` to fail so, counted from now.
+  void inject(FaultyDisk& disk) const {
+    if (at == At::kWrite) {
+      disk.fail_write(nth, fault.error, sticky);
+    } else {
+      disk.fail_sync(nth, fault.error);
+    }
+  }
+  // "disk full at write 3 and every write after it", "media error at sync 2".
+  std::string name() const {
+    return std::string(fault.name) + (at == At::kWrite ? " at write " : " at sync ") +
+           std::to_string(nth) + (sticky ? " and every write after it" : "");
+  }
+};
+
+// Which failures of a write a sweep injects.
+enum class WriteFailures {
+  kAloneAndFromThereOn,  // the write alone, then it and every write after it
+  kAlone,
+};
+
+// Calls `run` for each disk fault at each of the `calls.writes` writes and
+// each of the `calls.syncs` syncs, the failure named in a scoped trace.
+inline void sweep_disk_faults(const DiskCalls& calls,
+                              const std::function<void(const InjectedFault&)>& run,
+                              WriteFailures writes = WriteFailures::kAloneAndFromThereOn) {
+  for (int nth = 1; nth <= calls.writes; ++nth) {
+    for (const DiskFault& fault : kDiskFaults) {
+      for (const bool sticky : {false, true}) {
+        if (sticky && writes == WriteFailures::kAlone) continue;
+        const InjectedFault f{fault, InjectedFault::At::kWrite, nth, sticky};
+        SCOPED_TRACE(f.name());
+        run(f);
+      }
+    }
+  }
+  for (int nth = 1; nth <= calls.syncs; ++nth) {
+    for (const DiskFault& fault : kDiskFaults) {
+      const InjectedFault f{fault, InjectedFault::At::kSync, nth, false};
+      SCOPED_TRACE(f.name());
+      run(f);
+    }
+  }
+}
 
 // Whether a row of the screen begins with the report: the message,
 // " at address " and the place (the rest of the row may hold what the report

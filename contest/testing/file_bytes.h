@@ -32,6 +32,10 @@ namespace contest::testing {
 inline constexpr char kMarker = '\x19';
 inline constexpr char kEndOfFile = '\x1a';
 inline constexpr std::size_t kRecordBytes = 55;
+// Where fields begin within a record, for a test that changes a byte of one
+// as an editor of the file would.
+inline constexpr std::size_t kPrefixOffset = 1, kSuffixOffset = 5, kExchangeOffset = 12,
+                             kRstOffset = 16, kOperatorOffset = 40;
 
 // `s` cut or padded with blanks to `width` characters.
 inline std::string pad(std::string_view s, std::size_t width) {
@@ -104,6 +108,9 @@ struct Record {
            pad(rst, 3) + pad(mode, 2) + pad(date, 8) + pad(time, 5) + pad(ninth, 6) + pad(op, 13) +
            "\r\n";
   }
+  // The record read as a text line: its first 53 bytes, without the line
+  // end.
+  std::string text_line() const { return bytes().substr(0, 53); }
   // The record with the marker in its status byte, as the logger writes the
   // marker after its last entry.
   Record marker() const {
@@ -117,6 +124,11 @@ struct Record {
            " " + pad(mode, 2) + " " + pad(date, 8) + " " + pad(time, 5);
   }
 };
+
+// The record whose text line is `line`: character p of the line is byte
+// p - 1 of the record; the line is cut or padded with blanks to 53
+// characters, a carriage return and a line feed follow.
+inline std::string record_of_text_line(std::string_view line) { return pad(line, 53) + "\r\n"; }
 
 // Record 1 of a band log file as contest_setup writes it: the marker and 54
 // zero bytes.
@@ -160,17 +172,32 @@ inline std::vector<std::string> entry_records(const std::string& file) {
   }
 }
 
-// The log line of a record's 55 bytes (fewer read as zero bytes past their
-// end): two blanks, bytes 1-11, then bytes 12-15, 16-18, 19-20, 21-28 and
-// 29-33, each after one blank.
-inline std::string log_line_of_bytes(std::string_view record) {
+// The fields of a record's 55 bytes, each whole as it is stored (bytes
+// past the end of `record` read as zero bytes); the operator is bytes 40-52.
+inline Record record_of_bytes(std::string_view record) {
   auto field = [&](std::size_t from, std::size_t width) {
     std::string s;
     for (std::size_t i = from; i < from + width; ++i) s += i < record.size() ? record[i] : '\0';
     return s;
   };
-  return "  " + field(1, 11) + " " + field(12, 4) + " " + field(16, 3) + " " + field(19, 2) + " " +
-         field(21, 8) + " " + field(29, 5);
+  Record r;
+  r.status = field(0, 1)[0];
+  r.prefix = field(1, 4);
+  r.suffix = field(5, 7);
+  r.exchange = field(12, 4);
+  r.rst = field(16, 3);
+  r.mode = field(19, 2);
+  r.date = field(21, 8);
+  r.time = field(29, 5);
+  r.ninth = field(34, 6);
+  r.op = field(40, 13);
+  return r;
+}
+
+// The log line of a record's 55 bytes (fewer read as zero bytes past their
+// end).
+inline std::string log_line_of_bytes(std::string_view record) {
+  return record_of_bytes(record).log_line();
 }
 
 }  // namespace contest::testing

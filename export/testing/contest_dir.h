@@ -4,7 +4,6 @@
 // commit (and removed by its delete), on a fixed clock.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,6 +15,7 @@
 #include "console/testing/fakes.h"
 #include "contest/band_log.h"
 #include "contest/contest_file.h"
+#include "contest/testing/file_bytes.h"
 #include "export/command_line.h"
 #include "logger/commands/commit.h"
 #include "logger/entry/call_check.h"
@@ -102,19 +102,15 @@ class ContestDir {
   void patch(const std::string& b, int n, std::size_t offset, const std::string& bytes) {
     const std::string name = contest::band_log_file_name(b);
     std::string file = tc.dir.read(name);
-    file.replace(static_cast<std::size_t>(n - 1) * 55 + offset, bytes.size(), bytes);
+    file.replace(static_cast<std::size_t>(n - 1) * contest::testing::kRecordBytes + offset,
+                 bytes.size(), bytes);
     tc.dir.write(name, file);
   }
 
   // Every file of the directory with its bytes.
   std::map<std::string, std::string> snapshot() const {
     std::map<std::string, std::string> files;
-    DIR* d = ::opendir(tc.dir.path().c_str());
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") files[name] = tc.dir.read(name);
-    }
-    ::closedir(d);
+    for (const std::string& name : tc.dir.names()) files[name] = tc.dir.read(name);
     return files;
   }
 

@@ -65,9 +65,9 @@ const std::vector<Record> kEntries = {{.prefix = "K2", .suffix = "AB"},
 std::vector<std::string> loaded(BandFixture& f) {
   // The fixture's logger has ended: its band is free for the start-up.
   f.lg.band.clear();
-  console::ScriptedKeys keys;
+  console::testing::ScriptedKeys keys;
   keys.type("20\r");
-  console::NoDisplay display;
+  console::testing::RecordingDisplay display;
   console::testing::CapturePrinterPort printer;
   console::Console con{keys, display, f.tc.clock, f.tc.posix, printer};
   Logger lg(con);

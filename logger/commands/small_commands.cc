@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/ascii.h"
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/layout.h"
@@ -29,8 +30,7 @@ void new_operator(Modes& modes, console::Keyboard& keyboard, LoggingScreen& scre
   // No editing: every key but blank and Enter is taken as it comes (the
   // record keeps the first 13 characters).
   for (;;) {
-    uint8_t c = keyboard.read_key();
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    const uint8_t c = console::ascii_upper(keyboard.read_key());
     if (c == ' ' || c == 13) break;
     screen.echo_key(c);
     modes.operator_call += static_cast<char>(c);

@@ -1,5 +1,6 @@
 #include "logger/entry/entry_line.h"
 
+#include "console/ascii.h"
 #include "console/keyboard.h"
 #include "logger/screen/logging_screen.h"
 
@@ -17,7 +18,7 @@ bool type_key(WordState& word, TypingWindow& window, LoggingScreen& screen, uint
   screen.echo_key(c);
   if (window.add(static_cast<char>(c))) screen.show_typing_window(window);
 
-  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+  c = console::ascii_upper(c);
   word.text.push_back(static_cast<char>(c));
   ++word.length;
 

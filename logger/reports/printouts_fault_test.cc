@@ -63,7 +63,7 @@ Outcome run(TestConsole& t, console::PrinterPort& port, const std::string& keys)
   Outcome o;
   try {
     o.status = run_logger(con);
-  } catch (const console::KeysExhausted&) {
+  } catch (const console::testing::KeysExhausted&) {
     o.status = -1;
   }
   o.screen = con.screen;

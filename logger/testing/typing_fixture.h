@@ -71,7 +71,7 @@ struct TypingFixture {
   void run() {
     try {
       main_loop(lg);
-    } catch (const console::KeysExhausted&) {
+    } catch (const console::testing::KeysExhausted&) {
     }
   }
 
