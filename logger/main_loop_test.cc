@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "console/errors.h"
+#include "console/testing/program_end.h"
 #include "logger/logger.h"
 #include "logger/testing/typing_fixture.h"
 
@@ -177,13 +179,10 @@ TEST(CommandKeys, StopBlanksTheLabelsAndEndsWithTheStopNotice) {
   f.tc.console.screen.write(std::string(79, 'L'));
   f.tc.console.screen.normal_video();
   f.tc.keys.type("W1AW").press(Key::function(8));
-  console::ProgramEnd end;
-  try {
-    main_loop(f.lg);
-    FAIL() << "the main loop returned";
-  } catch (const console::ProgramEnd& e) {
-    end = e;
-  }
+  const std::optional<console::ProgramEnd> stopped =
+      console::testing::end_of([&] { main_loop(f.lg); });
+  ASSERT_TRUE(stopped.has_value()) << "the main loop returned";
+  const console::ProgramEnd& end = *stopped;
   EXPECT_EQ(end.kind, console::ProgramEnd::Kind::kStop);
   const console::Screen& s = f.screen();
   EXPECT_EQ(s.cursor_row(), 25);

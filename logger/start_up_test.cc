@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 #include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
 #include "logger/logger.h"
@@ -68,19 +70,16 @@ class StartUp : public ::testing::Test {
       return false;
     }
   }
-  // The run-time error that ends the start-up.
-  Error failure(const std::string& typed) {
+  // The run-time error that ends the start-up; none when it ends in
+  // another way, or returns.
+  std::optional<Error> failure(const std::string& typed) {
     tc.keys.type(typed);
     try {
-      start_up(lg);
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind, ProgramEnd::Kind::kError);
-      return end.error;
+      return console::testing::error_of([&] { start_up(lg); });
     } catch (const console::testing::KeysExhausted&) {
       ADD_FAILURE() << "waiting for a key after " << typed;
+      return std::nullopt;
     }
-    ADD_FAILURE() << "no failure after " << typed;
-    return Error::kIllegalFunctionCall;
   }
 
   console::testing::TestConsole tc;
@@ -380,16 +379,11 @@ TEST_F(StartUp, RunTimeErrors) {
     if (!c.contest.empty()) fresh.dir.write("HAMDES.DAT", c.contest);
     for (const std::string& f : c.band_files) fresh.dir.write(f, kEmptyBandLog);
     fresh.keys.type(c.typed);
-    Error got = Error::kIllegalFunctionCall;
-    bool ended = false;
+    std::optional<Error> got;
     try {
-      start_up(l);
-    } catch (const ProgramEnd& end) {
-      ended = end.kind == ProgramEnd::Kind::kError;
-      got = end.error;
+      got = console::testing::error_of([&] { start_up(l); });
     } catch (const console::testing::KeysExhausted&) {
     }
-    EXPECT_TRUE(ended) << c.name;
     EXPECT_EQ(got, c.error) << c.name;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "console/testing/fakes.h"
 #include "console/testing/fault_sweep.h"
+#include "console/testing/program_end.h"
 #include "logger/logger.h"
 #include "logger/start_up.h"
 #include "logger/testing/band_fixture.h"
@@ -21,7 +22,7 @@ namespace {
 
 using console::Key;
 using console::testing::DiskFault;
-using console::testing::kDiskFaults;
+using console::testing::InjectedFault;
 using testing::BandFixture;
 using testing::Record;
 
@@ -71,9 +72,7 @@ std::vector<std::string> loaded(BandFixture& f) {
   console::testing::CapturePrinterPort printer;
   console::Console con{keys, display, f.tc.clock, f.tc.posix, printer};
   Logger lg(con);
-  try {
-    start_up(lg);
-  } catch (const console::ProgramEnd&) {
+  if (console::testing::end_of([&] { start_up(lg); })) {
     ADD_FAILURE() << "the band log file no longer loads";
     return {};
   }
@@ -98,7 +97,7 @@ int run(BandFixture& f, const Operation& op) {
 }
 
 struct Whole {
-  int writes = 0, syncs = 0;
+  console::testing::DiskCalls calls;  // of the operation alone
   std::vector<std::string> before, after;
 };
 
@@ -108,10 +107,10 @@ Whole whole_run(const Operation& op) {
   f.load_band(kEntries);
   w.before = loaded(f);
   BandFixture g;
-  const int writes_before = g.tc.disk.writes();
+  const console::testing::DiskCalls before = console::testing::disk_calls(g.tc.disk);
   EXPECT_EQ(run(g, op), 0);
-  w.writes = g.tc.disk.writes() - writes_before;
-  for (const auto& call : g.tc.disk.calls()) w.syncs += call.rfind("sync ", 0) == 0;
+  const console::testing::DiskCalls after = console::testing::disk_calls(g.tc.disk);
+  w.calls = {after.writes - before.writes, after.syncs - before.syncs};
   w.after = loaded(g);
   EXPECT_NE(w.after, w.before) << op.name;
   return w;
@@ -145,36 +144,32 @@ void expect_sound_end(BandFixture& f, const Operation& op, const DiskFault& faul
                      << listing(whole.after);
 }
 
+// One failure of the sweep on a fresh band.
+void expect_sound_end_of(const InjectedFault& f, const Operation& op, const Whole& whole) {
+  BandFixture fixture;
+  f.inject(fixture.tc.disk);
+  expect_sound_end(fixture, op, f.fault, whole);
+}
+
 TEST(BandLogFaultSweep, EachFailureAtEachWrite) {
   for (const Operation& op : operations()) {
+    SCOPED_TRACE(op.name);
     const Whole whole = whole_run(op);
-    ASSERT_GE(whole.writes, 1) << op.name;
-    for (int nth = 1; nth <= whole.writes; ++nth) {
-      for (const DiskFault& fault : kDiskFaults) {
-        for (const bool sticky : {false, true}) {
-          SCOPED_TRACE(std::string(op.name) + ": " + fault.name + " at write " +
-                       std::to_string(nth) + (sticky ? " and every write after it" : ""));
-          BandFixture f;
-          f.tc.disk.fail_write(nth, fault.error, sticky);
-          expect_sound_end(f, op, fault, whole);
-        }
-      }
-    }
+    ASSERT_GE(whole.calls.writes, 1) << op.name;
+    console::testing::sweep_disk_faults(
+        {.writes = whole.calls.writes},
+        [&](const InjectedFault& f) { expect_sound_end_of(f, op, whole); });
   }
 }
 
 TEST(BandLogFaultSweep, EachFailureAtEachSync) {
   for (const Operation& op : operations()) {
+    SCOPED_TRACE(op.name);
     const Whole whole = whole_run(op);
-    ASSERT_GE(whole.syncs, 1) << op.name;
-    for (int nth = 1; nth <= whole.syncs; ++nth) {
-      for (const DiskFault& fault : kDiskFaults) {
-        SCOPED_TRACE(std::string(op.name) + ": " + fault.name + " at sync " + std::to_string(nth));
-        BandFixture f;
-        f.tc.disk.fail_sync(nth, fault.error);
-        expect_sound_end(f, op, fault, whole);
-      }
-    }
+    ASSERT_GE(whole.calls.syncs, 1) << op.name;
+    console::testing::sweep_disk_faults({.syncs = whole.calls.syncs}, [&](const InjectedFault& f) {
+      expect_sound_end_of(f, op, whole);
+    });
   }
 }
 

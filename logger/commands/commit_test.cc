@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "console/testing/program_end.h"
 #include "logger/logger.h"
 #include "logger/start_up.h"
 #include "logger/testing/band_fixture.h"
@@ -215,12 +216,8 @@ TEST(Commit, TheMarkerReachesTheDiskBeforeTheEntry) {
   // record 1, so the band loads empty instead of 2000 zero-byte entries.
   BandFixture f;
   f.tc.disk.fail_write(2, EIO);
-  try {
-    f.keys("K2AB 599 NNJ\r");
-    ADD_FAILURE() << "the write did not fail";
-  } catch (const console::ProgramEnd& end) {
-    EXPECT_EQ(end.error, console::Error::kDiskMediaError);
-  }
+  EXPECT_EQ(console::testing::error_of([&] { f.keys("K2AB 599 NNJ\r"); }),
+            console::Error::kDiskMediaError);
   EXPECT_EQ(f.record(1)[0], testing::kMarker);
   EXPECT_EQ(f.record(2), kK2ab.marker().bytes());
 }

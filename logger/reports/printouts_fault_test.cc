@@ -134,28 +134,28 @@ TEST(PrintoutFaultSweep, SpoolFileFailureAtEachWrite) {
       writes = t.disk.writes();
     }
     ASSERT_GT(writes, 2) << keys.substr(1);
-    for (int nth = 1; nth <= writes; ++nth) {
-      for (const auto& fault : console::testing::kDiskFaults) {
-        SCOPED_TRACE("ESC " + keys.substr(1) + ": " + fault.name + " at write " +
-                     std::to_string(nth));
-        TestConsole t;
-        Outcome o;
-        {
-          console::SpoolPrinterPort spool(t.disk);
-          t.disk.fail_write(nth, fault.error);
-          o = run(t, spool, keys);
-        }
-        EXPECT_EQ(o.status, 1);
-        const std::string message = fault.error == ENOSPC ? "Out of Paper" : "Device Fault";
-        EXPECT_TRUE(console::testing::shows_report(o.screen, message))
-            << console::testing::screen_text(o.screen);
-        EXPECT_EQ(t.disk.open_files(), 0);
-        const std::string spooled = t.dir.read("LPT1.TXT");
-        EXPECT_LT(spooled.size(), whole.size());
-        EXPECT_EQ(spooled, whole.substr(0, spooled.size()));
-        expect_untouched(t);
-      }
-    }
+    SCOPED_TRACE("ESC " + keys.substr(1));
+    console::testing::sweep_disk_faults(
+        {.writes = writes},
+        [&](const console::testing::InjectedFault& f) {
+          TestConsole t;
+          Outcome o;
+          {
+            console::SpoolPrinterPort spool(t.disk);
+            f.inject(t.disk);
+            o = run(t, spool, keys);
+          }
+          EXPECT_EQ(o.status, 1);
+          const std::string message = f.fault.error == ENOSPC ? "Out of Paper" : "Device Fault";
+          EXPECT_TRUE(console::testing::shows_report(o.screen, message))
+              << console::testing::screen_text(o.screen);
+          EXPECT_EQ(t.disk.open_files(), 0);
+          const std::string spooled = t.dir.read("LPT1.TXT");
+          EXPECT_LT(spooled.size(), whole.size());
+          EXPECT_EQ(spooled, whole.substr(0, spooled.size()));
+          expect_untouched(t);
+        },
+        console::testing::WriteFailures::kAlone);
   }
 }
 

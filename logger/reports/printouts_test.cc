@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 #include "logger/logger.h"
 #include "logger/testing/typing_fixture.h"
 
@@ -380,13 +381,7 @@ TEST_F(PrintoutTest, PrintoutsLeaveTheScreenAsItWas) {
 
 TEST_F(PrintoutTest, PrinterFaultEndsWithTheStatusReport) {
   t.printer.fail_at(10, console::Error::kOutOfPaper);
-  try {
-    dupe_sheet();
-    FAIL() << "the printout went on after the fault";
-  } catch (const console::ProgramEnd& end) {
-    EXPECT_EQ(end.kind, console::ProgramEnd::Kind::kError);
-    EXPECT_EQ(end.error, console::Error::kOutOfPaper);
-  }
+  EXPECT_EQ(console::testing::error_of([&] { dupe_sheet(); }), console::Error::kOutOfPaper);
 }
 
 }  // namespace
