@@ -33,9 +33,6 @@ struct BandFixture : TypingFixture {
     lg.settings = contest::read_whole(tc.console.files);
   }
 
-  // The band log file holding `entries` and the marker after them, loaded.
-  void write_band(const std::vector<Record>& entries) { load_band(entries); }
-
   std::string band() const { return tc.dir.read(kBandFile); }
   // Record n of the band log file (55 bytes; shorter past the end).
   std::string record(int n) const { return contest::testing::record_at(band(), n); }
