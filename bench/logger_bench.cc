@@ -8,9 +8,9 @@
 
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
-#include "logger/contacts/call_index.h"
-#include "logger/logger.h"
-#include "logger/store/band_log.h"
+#include "logger/band/band.h"
+#include "logger/band/call_index.h"
+#include "logger/band/in_memory_log.h"
 
 namespace {
 
@@ -45,18 +45,14 @@ std::string full_band_log_file() {
 void BM_LoadFullBand(benchmark::State& state) {
   console::testing::TestConsole tc;
   tc.dir.write("HM20.DAT", full_band_log_file());
-  logger::Logger lg(tc.console);
-  lg.settings.dupe_sheet_kind = 0;
+  logger::Band band(tc.console.files);
   for (auto _ : state) {
-    lg.log.set_last(0);
-    lg.index.clear();
-    lg.worked.reset();
-    contest::open_band_log(tc.console.files, logger::kBandLogFileNumber, "HM20.DAT");
-    logger::load_band_log(lg);
-    tc.console.files.close(logger::kBandLogFileNumber);
+    band.clear();
+    band.take("HM20.DAT", "");
+    band.load(/*suffix_first=*/true, [](int) {});
   }
-  if (lg.log.last() != contest::kMaxEntries) state.SkipWithError("band not loaded whole");
-  benchmark::DoNotOptimize(lg.index.count());
+  if (band.last() != contest::kMaxEntries) state.SkipWithError("band not loaded whole");
+  benchmark::DoNotOptimize(band.index().count());
 }
 BENCHMARK(BM_LoadFullBand)->Unit(benchmark::kMicrosecond);
 

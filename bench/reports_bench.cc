@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
@@ -10,29 +11,29 @@
 
 namespace {
 
-void fill_band(logger::Logger& lg) {
+void fill_band(logger::Logger& lg, console::testing::TempDir& dir) {
   lg.settings.description = "BENCH CONTEST";
   lg.settings.dupe_sheet_kind = 0;
-  lg.band_file = "HM20.DAT";
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<contest::testing::Record> entries;
   for (int n = 1; n <= contest::kMaxEntries; ++n) {
     std::string prefix = std::string(1, letters[n % 4 + 10]) + std::to_string(n % 10) + "  ";
     std::string suffix = {
         letters[n % 26], letters[(n / 26) % 26], letters[(n / 676) % 26], ' ', ' ', ' ', ' '};
-    lg.log.set_line(n, contest::LogLine(contest::testing::Record{prefix, suffix}.log_line()));
-    lg.log.set_last(n);
-    lg.index.insert(n, prefix, suffix.substr(0, 3), lg.log, lg.suffix_first());
-    lg.worked.add("NNJ ", n);
+    entries.push_back({.prefix = prefix, .suffix = suffix});
   }
+  dir.write("HM20.DAT", contest::testing::band_log_of(entries));
+  lg.band.take("HM20.DAT", lg.settings.description);
+  lg.band.load(lg.settings.suffix_dupe_sheets(), [](int) {});
 }
 
 void BM_DupeSheetOfFullBand(benchmark::State& state) {
   console::testing::TestConsole t;
   logger::Logger lg(t.console);
-  fill_band(lg);
+  fill_band(lg, t.dir);
   for (auto _ : state) {
     t.printer.clear();
-    logger::print_dupe_sheet(lg);
+    logger::print_dupe_sheet(lg.band, lg.settings, t.console.clock, t.console.printer);
     benchmark::DoNotOptimize(t.printer.bytes().size());
   }
 }

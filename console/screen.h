@@ -38,8 +38,11 @@ class Screen : public PrintTarget {
   void clear();                                     // blanks in the current pair; cursor 1,1
   void set_cursor(int row, int col);                // "Illegal function call" out of range
   void set_colour(int foreground, int background);  // fg 0-31, bg 0-15
+  // The colour pairs the programs use, by name.
   void normal_video() { set_colour(7, 0); }
   void reverse_video() { set_colour(0, 7); }
+  void blinking_reverse_video() { set_colour(16, 7); }
+  void blinking_normal_video() { set_colour(23, 0); }
 
   // Writes one character with the rules of the console (line end on 13 and
   // 10, bell on 7, clear on 12, cursor moves on 28 and 29, tab on 9, any

@@ -47,33 +47,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
          !contest::testing::record_at(file, expected + 1).empty() &&
          contest::testing::record_at(file, expected + 1)[0] != contest::testing::kMarker)
     ++expected;
-  const int last = lg.log.last();
+  const int last = lg.band.last();
   FUZZ_CHECK(last == expected);
   FUZZ_CHECK(last <= contest::kMaxEntries);
 
   for (int n = 1; n <= last; ++n) {
-    const std::string& line = lg.log.line(n).text();
+    const std::string& line = lg.band.log().line(n).text();
     FUZZ_CHECK(line.size() == 40);
     // The log line from the record's bytes, the part of it past the end of
     // the file as zero bytes.
     FUZZ_CHECK(line == contest::testing::log_line_of_bytes(contest::testing::record_at(file, n)));
   }
 
-  FUZZ_CHECK(lg.index.count() == last);
+  FUZZ_CHECK(lg.band.index().count() == last);
   std::vector<bool> seen(static_cast<std::size_t>(last) + 1, false);
   for (int p = 1; p <= last; ++p) {
-    const int entry = lg.index.entry_at(p);
+    const int entry = lg.band.index().entry_at(p);
     FUZZ_CHECK(entry >= 1 && entry <= last);
     FUZZ_CHECK(!seen[static_cast<std::size_t>(entry)]);
     seen[static_cast<std::size_t>(entry)] = true;
     if (p > 1) {
-      FUZZ_CHECK(!unsigned_less(key_of(lg.log.line(entry), suffix_first),
-                                key_of(lg.log.line(lg.index.entry_at(p - 1)), suffix_first)));
+      FUZZ_CHECK(!unsigned_less(
+          key_of(lg.band.log().line(entry), suffix_first),
+          key_of(lg.band.log().line(lg.band.index().entry_at(p - 1)), suffix_first)));
     }
   }
   for (int n = 1; n <= last; ++n) {
-    const contest::LogLine& line = lg.log.line(n);
-    const auto found = lg.index.search(line.prefix(), line.suffix(), lg.log, suffix_first);
+    const contest::LogLine& line = lg.band.log().line(n);
+    const auto found =
+        lg.band.index().search(line.prefix(), line.suffix(), lg.band.log(), suffix_first);
     FUZZ_CHECK(found.match != 0);
   }
   return 0;

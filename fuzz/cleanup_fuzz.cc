@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   console::testing::TestConsole f(dir);
   logger::Logger lg(f.console);
   fuzz::start_on_band_20(lg, f);
-  FUZZ_CHECK(lg.log.last() == records);
-  for (int n = 1; n <= records; ++n) FUZZ_CHECK(lg.log.line(n).text().size() == 40);
+  FUZZ_CHECK(lg.band.last() == records);
+  for (int n = 1; n <= records; ++n) FUZZ_CHECK(lg.band.log().line(n).text().size() == 40);
   return 0;
 }

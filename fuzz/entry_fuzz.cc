@@ -7,25 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/errors.h"
 #include "contest/testing/file_bytes.h"
 #include "fuzz/fuzz_support.h"
-#include "logger/contacts/call_check.h"
+#include "logger/entry/call_check.h"
 #include "logger/entry/entry_line.h"
 #include "logger/entry/parsing.h"
 #include "logger/logger.h"
 
 namespace {
-
-using contest::testing::pad;
-
-void add_entry(logger::Logger& lg, const std::string& prefix, const std::string& suffix) {
-  const int n = lg.log.last() + 1;
-  lg.log.set_line(n, contest::LogLine(contest::testing::Record{prefix, suffix}.log_line()));
-  lg.log.set_last(n);
-  lg.index.insert(n, pad(prefix, 4), pad(suffix, 7), lg.log, lg.suffix_first());
-}
 
 void check_split(const logger::CallSplit& split) {
   switch (split.outcome) {
@@ -50,21 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   logger::Logger lg(f.console);
   lg.settings.exchange_code = static_cast<int16_t>(data[0] & 63);
   lg.settings.dupe_sheet_kind = (data[0] & 64) != 0 ? 1 : 0;
-  lg.manual_time = (data[0] & 128) != 0;
+  lg.modes.manual_time = (data[0] & 128) != 0;
+  std::vector<contest::testing::Record> entries;
   for (const char* call : {"W1AW", "K2ABC", "9A1AA", "VE3XYZ", "W1AW"}) {
     const std::string c = call;
     int digits = 0;
     for (const char ch : c) digits += ch >= '0' && ch <= '9';
     const auto split = logger::split_call(c, digits);
-    add_entry(lg, split.prefix, split.suffix);
+    entries.push_back({.prefix = split.prefix, .suffix = split.suffix});
   }
+  f.dir.write("HM20.DAT", contest::testing::band_log_of(entries));
+  lg.band.take("HM20.DAT", "");
+  lg.band.load(lg.settings.suffix_dupe_sheets(), [](int) {});
   f.console.screen.set_cursor(23, 1);
 
   for (std::size_t i = 1; i < size; ++i) {
     const uint8_t c = data[i];
     if (c == 8 || c == 13 || c == 27) continue;  // the editor's own keys
-    if (!logger::type_key(lg, c)) continue;
-    const logger::WordState& w = lg.word;
+    if (!logger::type_key(lg.entry.word, lg.entry.window, lg.screen, c)) continue;
+    const logger::WordState& w = lg.entry.word;
     FUZZ_CHECK(w.length == static_cast<int>(w.text.size()));
     FUZZ_CHECK(w.letters + w.digits <= w.length);
     // The split holds for any word, not only those parsed as calls, and for
@@ -72,19 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check_split(logger::split_call(w.text, w.digits));
     check_split(logger::split_call(w.text, static_cast<int>(i % 7)));
     try {
-      logger::parse_word(lg);
+      logger::parse_word(w, lg.settings, lg.modes, lg.band, lg.entry.contact, lg.screen);
     } catch (const console::ProgramEnd&) {
       FUZZ_CHECK(!"a typed word ended the program");
     }
-    FUZZ_CHECK(lg.contact.prefix.empty() || lg.contact.prefix.size() == 4);
-    FUZZ_CHECK(lg.contact.suffix.size() <= 7);
-    FUZZ_CHECK(lg.contact.exchange.empty() || lg.contact.exchange.size() == 4);
-    FUZZ_CHECK(lg.contact.time.empty() || lg.contact.time.size() == 5);
-    FUZZ_CHECK(lg.log.last() == 5 && lg.index.count() == 5);
-    lg.word.reset();
+    FUZZ_CHECK(lg.entry.contact.prefix.empty() || lg.entry.contact.prefix.size() == 4);
+    FUZZ_CHECK(lg.entry.contact.suffix.size() <= 7);
+    FUZZ_CHECK(lg.entry.contact.exchange.empty() || lg.entry.contact.exchange.size() == 4);
+    FUZZ_CHECK(lg.entry.contact.time.empty() || lg.entry.contact.time.size() == 5);
+    FUZZ_CHECK(lg.band.last() == 5 && lg.band.index().count() == 5);
+    lg.entry.word.reset();
   }
-  FUZZ_CHECK(lg.window.entry_column >= 1 &&
-             lg.window.entry_column <= logger::TypingWindow::kLineLength + 1);
+  FUZZ_CHECK(lg.entry.window.entry_column >= 1 &&
+             lg.entry.window.entry_column <= logger::TypingWindow::kLineLength + 1);
   FUZZ_CHECK(f.console.screen.cursor_row() >= 1 && f.console.screen.cursor_row() <= 25);
   return 0;
 }

@@ -15,7 +15,7 @@
 #include "contest/testing/file_bytes.h"
 #include "fuzz/fuzz_check.h"
 #include "logger/logger.h"
-#include "logger/store/startup.h"
+#include "logger/start_up.h"
 
 namespace fuzz {
 

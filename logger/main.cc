@@ -4,7 +4,7 @@
 
 #include "console/program_options.h"
 #include "console/terminal/run_terminal.h"
-#include "logger/logger.h"
+#include "logger/run_logger.h"
 
 namespace {
 

@@ -17,9 +17,8 @@
 #include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
 #include "export/command_line.h"
-#include "logger/contacts/call_check.h"
-#include "logger/contacts/commit.h"
-#include "logger/contacts/edit_entries.h"
+#include "logger/commands/commit.h"
+#include "logger/entry/call_check.h"
 #include "logger/logger.h"
 
 namespace contest_export::testing {
@@ -53,7 +52,8 @@ class ContestDir {
       files.close(1);
       auto lg = std::make_unique<logger::Logger>(tc.console);
       lg->settings = settings;
-      lg->band_file = name;
+      lg->band.take(name, settings.description);
+      lg->band.load(settings.suffix_dupe_sheets(), [](int) {});
       loggers_[b] = std::move(lg);
     }
   }
@@ -70,31 +70,31 @@ class ContestDir {
     }
     const logger::CallSplit split = logger::split_call(q.call, digits);
     ASSERT_EQ(split.outcome, logger::CallSplit::Outcome::kSearch) << q.call;
-    lg.contact.prefix = split.prefix;
-    lg.contact.suffix = split.suffix;
-    lg.contact.rst = padded(q.rst);
-    lg.contact.exchange = padded(q.exchange);
-    lg.mode = q.mode;
-    lg.operator_call = q.op;
+    lg.entry.contact.prefix = split.prefix;
+    lg.entry.contact.suffix = split.suffix;
+    lg.entry.contact.rst = padded(q.rst);
+    lg.entry.contact.exchange = padded(q.exchange);
+    lg.modes.mode = q.mode;
+    lg.modes.operator_call = q.op;
     tc.clock.set(q.when);
-    logger::reopen_check(lg);
-    logger::commit(lg);
+    lg.band.reopen();
+    logger::commit(lg.settings, lg.modes, tc.clock, lg.band, lg.entry.contact, lg.screen);
   }
 
   // A contact logged in MANUAL time mode with manual time `time` ("" for
   // none typed yet).
   void log_manual(const std::string& b, const Qso& q, const std::string& time) {
     logger::Logger& lg = band(b);
-    lg.manual_time = true;
-    lg.contact.time = time;
+    lg.modes.manual_time = true;
+    lg.entry.contact.time = time;
     log(b, q);
-    lg.manual_time = false;
+    lg.modes.manual_time = false;
   }
 
   // The delete command on entry n of band b.
   void remove(const std::string& b, int n) {
-    logger::reopen_check(band(b));
-    logger::remove_entry(band(b), n);
+    band(b).band.reopen();
+    band(b).band.remove(n);
   }
 
   // Overwrites bytes of entry n's record in band b's file, from `offset`

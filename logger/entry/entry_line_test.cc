@@ -35,9 +35,10 @@ TEST(WordState, CountsHandedToParsing) {
     SCOPED_TRACE(c.typed);
     TypingFixture f;
     bool ended = false;
-    for (char ch : std::string(c.typed) + " ") ended = type_key(f.lg, static_cast<uint8_t>(ch));
+    for (char ch : std::string(c.typed) + " ")
+      ended = type_key(f.lg.entry.word, f.lg.entry.window, f.lg.screen, static_cast<uint8_t>(ch));
     EXPECT_TRUE(ended);
-    const WordState& w = f.lg.word;
+    const WordState& w = f.lg.entry.word;
     EXPECT_EQ(w.text, c.text);
     EXPECT_EQ(w.length, c.length);
     EXPECT_EQ(w.letters, c.letters);
@@ -51,28 +52,32 @@ TEST(WordState, CountsHandedToParsing) {
 TEST(EntryLine, EchoesAsTypedAndIgnoresBackspace) {
   TypingFixture f;
   f.tc.keys.type("k2\bac ");
-  EXPECT_EQ(read_keys(f.lg), Handover::kBlank);
-  EXPECT_EQ(f.lg.word.text, "K2AC");
+  EXPECT_EQ(read_keys(f.lg.con.keyboard, f.lg.entry.word, f.lg.entry.window, f.lg.screen),
+            Handover::kBlank);
+  EXPECT_EQ(f.lg.entry.word.text, "K2AC");
   // Lower case stays on the screen; the blank is echoed too.
   EXPECT_EQ(f.text_at(23, 1, 6), "k2ac  ");
-  EXPECT_EQ(f.lg.window.entry_column, 6);
+  EXPECT_EQ(f.lg.entry.window.entry_column, 6);
   EXPECT_EQ(f.screen().cursor_col(), 6);
-  EXPECT_EQ(f.lg.window.lines[1], "k2ac ");
+  EXPECT_EQ(f.lg.entry.window.lines[1], "k2ac ");
 }
 
 TEST(EntryLine, EnterAndEscapeAreNotEchoed) {
   TypingFixture f;
   f.tc.keys.type("AB\rC\x1b");
-  EXPECT_EQ(read_keys(f.lg), Handover::kEnter);
-  EXPECT_EQ(read_keys(f.lg), Handover::kEscape);
+  EXPECT_EQ(read_keys(f.lg.con.keyboard, f.lg.entry.word, f.lg.entry.window, f.lg.screen),
+            Handover::kEnter);
+  EXPECT_EQ(read_keys(f.lg.con.keyboard, f.lg.entry.word, f.lg.entry.window, f.lg.screen),
+            Handover::kEscape);
   EXPECT_EQ(f.text_at(23, 1, 4), "ABC ");
-  EXPECT_EQ(f.lg.window.entry_column, 4);
+  EXPECT_EQ(f.lg.entry.window.entry_column, 4);
 }
 
 // Types `line` (69 characters) key by key as the editor gets them.
 void type_line(TypingFixture& f, const std::string& line) {
   for (char ch : line) {
-    if (type_key(f.lg, static_cast<uint8_t>(ch))) f.lg.word.reset();
+    if (type_key(f.lg.entry.word, f.lg.entry.window, f.lg.screen, static_cast<uint8_t>(ch)))
+      f.lg.entry.word.reset();
   }
 }
 
@@ -92,11 +97,11 @@ TEST(LineBreak, WordAfterTheBlankAtPosition60MovesToTheNextLine) {
   EXPECT_EQ(f.screen().row_text(23), typed.substr(60, 9) + std::string(71, ' '));
   EXPECT_EQ(f.screen().cursor_row(), 23);
   EXPECT_EQ(f.screen().cursor_col(), 10);
-  EXPECT_EQ(f.lg.window.entry_column, 10);
-  EXPECT_EQ(f.lg.window.current, 2);
+  EXPECT_EQ(f.lg.entry.window.entry_column, 10);
+  EXPECT_EQ(f.lg.entry.window.current, 2);
   // The word goes on unbroken.
-  EXPECT_EQ(f.lg.word.text, typed.substr(60, 9));
-  type_key(f.lg, 'Z');
+  EXPECT_EQ(f.lg.entry.word.text, typed.substr(60, 9));
+  type_key(f.lg.entry.word, f.lg.entry.window, f.lg.screen, 'Z');
   EXPECT_EQ(f.text_at(23, 1, 11), typed.substr(60, 9) + "Z ");
 }
 
@@ -109,9 +114,9 @@ TEST(LineBreak, NoBlankAfterPosition9CutsTheLineAt68) {
     EXPECT_EQ(f.screen().row_text(22), typed.substr(0, 68) + std::string(12, ' '));
     EXPECT_EQ(f.screen().row_text(23), std::string(80, ' '));
     EXPECT_EQ(f.screen().cursor_col(), 1);
-    EXPECT_EQ(f.lg.window.entry_column, 1);
+    EXPECT_EQ(f.lg.entry.window.entry_column, 1);
     // The character dropped from the window still belongs to the word.
-    EXPECT_EQ(f.lg.word.text.back(), typed.back());
+    EXPECT_EQ(f.lg.entry.word.text.back(), typed.back());
   }
 }
 
@@ -122,13 +127,13 @@ TEST(LineBreak, WindowShowsFourLinesOfTheRing) {
     lines[i] = std::string(69, static_cast<char>('1' + i));
     type_line(f, lines[i]);
   }
-  type_key(f.lg, 'x');
+  type_key(f.lg.entry.word, f.lg.entry.window, f.lg.screen, 'x');
   // Four breaks: the first line has left the window.
   EXPECT_EQ(f.text_at(20, 1, 69), lines[1].substr(0, 68) + " ");
   EXPECT_EQ(f.text_at(21, 1, 69), lines[2].substr(0, 68) + " ");
   EXPECT_EQ(f.text_at(22, 1, 69), lines[3].substr(0, 68) + " ");
   EXPECT_EQ(f.text_at(23, 1, 2), "x ");
-  EXPECT_EQ(f.lg.window.current, 0);
+  EXPECT_EQ(f.lg.entry.window.current, 0);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "contest/contest_file.h"
-#include "logger/contacts/call_check.h"
-#include "logger/logger.h"
+#include "logger/entry/call_check.h"
+#include "logger/screen/logging_screen.h"
 
 namespace logger {
 namespace {
@@ -16,15 +16,6 @@ std::string padded(std::string_view s, std::size_t width) {
   std::string out(s);
   if (out.size() < width) out.append(width - out.size(), ' ');
   return out;
-}
-
-// Row 17 is the echo row: values blink in reverse video at their column.
-void echo(Logger& lg, int column, std::string_view text) {
-  console::Screen& screen = lg.con.screen;
-  screen.set_cursor(17, column);
-  screen.set_colour(16, 7);
-  lg.con.print().text(text);
-  screen.normal_video();
 }
 
 }  // namespace
@@ -53,29 +44,30 @@ WordClass classify_word(const WordState& w, int16_t x, bool manual_time) {
   return WordClass::kIgnored;
 }
 
-void parse_word(Logger& lg) {
-  const std::string& w = lg.word.text;
-  switch (classify_word(lg.word, lg.settings.exchange_code, lg.manual_time)) {
+void parse_word(const WordState& word, const contest::Settings& contest, const Modes& modes,
+                const Band& band, CurrentContact& contact, LoggingScreen& screen) {
+  const std::string& w = word.text;
+  switch (classify_word(word, contest.exchange_code, modes.manual_time)) {
     case WordClass::kRst:
       // A Field Day class may be longer than the 4-character slot: the value
       // keeps the whole word, the echo shows its first 4 characters.
-      lg.contact.rst = padded(w, 4);
-      echo(lg, 25, std::string_view(lg.contact.rst).substr(0, 4));
+      contact.rst = padded(w, 4);
+      screen.echo_rst(std::string_view(contact.rst).substr(0, 4));
       break;
     case WordClass::kExchange: {
       // Only a serial number S1234 has 5 characters; the S goes.
       std::string_view value = w;
       if (value.size() == 5) value.remove_prefix(1);
-      lg.contact.exchange = padded(value, 4);
-      echo(lg, 33, lg.contact.exchange);
+      contact.exchange = padded(value, 4);
+      screen.echo_exchange(contact.exchange);
       break;
     }
     case WordClass::kCallSign:
-      check_call_sign(lg);
+      check_call_sign(word, band, contact, screen);
       break;
     case WordClass::kManualTime:
       // Not checked: 9999 gives 99:99.
-      lg.contact.time = w.substr(0, 2) + ":" + w.substr(w.size() - 2);
+      contact.time = w.substr(0, 2) + ":" + w.substr(w.size() - 2);
       break;
     case WordClass::kIgnored:
       break;

@@ -18,8 +18,9 @@ using testing::TypingFixture;
 // The word state the editor builds for `typed`.
 WordState word_of(const std::string& typed) {
   TypingFixture f;
-  for (char ch : typed + " ") type_key(f.lg, static_cast<uint8_t>(ch));
-  return f.lg.word;
+  for (char ch : typed + " ")
+    type_key(f.lg.entry.word, f.lg.entry.window, f.lg.screen, static_cast<uint8_t>(ch));
+  return f.lg.entry.word;
 }
 
 struct ClassCase {
@@ -154,7 +155,7 @@ TEST(ParseWord, RstAndExchangeStoredAndEchoedBlinkingOnRow17) {
     TypingFixture f;
     f.lg.settings.exchange_code = c.code;
     f.type(c.typed);
-    EXPECT_EQ(c.rst ? f.lg.contact.rst : f.lg.contact.exchange, c.stored);
+    EXPECT_EQ(c.rst ? f.lg.entry.contact.rst : f.lg.entry.contact.exchange, c.stored);
     EXPECT_EQ(f.text_at(17, c.column, 5), std::string(c.shown) + " ");
     EXPECT_EQ(f.attributes_at(17, c.column, 5),
               attrs(kBlinkingReverseVideo, 4) + attrs(kNormalVideo, 1));
@@ -167,26 +168,26 @@ TEST(ParseWord, ManualTimeStoredSilently) {
   for (const char* t : typed) {
     SCOPED_TRACE(t);
     TypingFixture f;
-    f.lg.manual_time = true;
+    f.lg.modes.manual_time = true;
     f.type(t);
-    EXPECT_EQ(f.lg.contact.time, "14:05");
+    EXPECT_EQ(f.lg.entry.contact.time, "14:05");
     EXPECT_EQ(f.screen().row_text(17), std::string(80, ' '));
   }
   TypingFixture f;
-  f.lg.manual_time = true;
+  f.lg.modes.manual_time = true;
   f.type("9999 ");
-  EXPECT_EQ(f.lg.contact.time, "99:99");
+  EXPECT_EQ(f.lg.entry.contact.time, "99:99");
 }
 
 TEST(ParseWord, IgnoredWordsChangeNothing) {
   TypingFixture f;
-  f.lg.contact = {"W1  ", "AW ", "NNJ ", "599 ", "12:00"};
+  f.lg.entry.contact = {"W1  ", "AW ", "NNJ ", "599 ", "12:00"};
   f.type("FN20 K2A VE3ABCD 1405  S23 ");
-  EXPECT_EQ(f.lg.contact.prefix, "W1  ");
-  EXPECT_EQ(f.lg.contact.suffix, "AW ");
-  EXPECT_EQ(f.lg.contact.exchange, "NNJ ");
-  EXPECT_EQ(f.lg.contact.rst, "599 ");
-  EXPECT_EQ(f.lg.contact.time, "12:00");
+  EXPECT_EQ(f.lg.entry.contact.prefix, "W1  ");
+  EXPECT_EQ(f.lg.entry.contact.suffix, "AW ");
+  EXPECT_EQ(f.lg.entry.contact.exchange, "NNJ ");
+  EXPECT_EQ(f.lg.entry.contact.rst, "599 ");
+  EXPECT_EQ(f.lg.entry.contact.time, "12:00");
   for (int row : {17, 18}) EXPECT_EQ(f.screen().row_text(row), std::string(80, ' '));
   // The words stay visible on the entry line.
   EXPECT_EQ(f.text_at(23, 1, 27), "FN20 K2A VE3ABCD 1405  S23 ");

@@ -4,14 +4,24 @@
 #include <string_view>
 #include <vector>
 
+#include "console/clock.h"
+#include "console/layout.h"
 #include "console/numbers.h"
-#include "logger/contacts/call_index.h"
-#include "logger/logger.h"
+#include "console/printer.h"
+#include "logger/band/band.h"
 
 namespace logger {
 namespace {
 
 using console::Print;
+
+// What a printout reads, and the printer it prints on.
+struct Printout {
+  const Band& band;
+  const contest::Settings& contest;
+  console::Clock& clock;
+  console::Printer& printer;
+};
 
 constexpr int kEntriesPerPage = 50;
 constexpr std::string_view kSheetAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -31,22 +41,22 @@ std::string fit_to(std::string_view s, std::size_t width) {
 // A form feed and a line end: the end of a printed page.
 void page_end(console::Printer& printer) { Print(printer).text("\f").end(); }
 
-void print_time_and_date(Logger& lg) {
-  const console::DateAndTime now = lg.con.date_and_time();
-  Print(lg.con.printer).text(now.time).zone().text(now.date).end();
+void print_time_and_date(const Printout& out) {
+  const console::DateAndTime now = console::date_and_time_text(out.clock.now());
+  Print(out.printer).text(now.time).zone().text(now.date).end();
 }
 
-void print_band_and_description(Logger& lg) {
-  Print(lg.con.printer).text(lg.band_file).zone().text(lg.settings.description).end();
+void print_band_and_description(const Printout& out) {
+  Print(out.printer).text(out.band.file_name()).zone().text(out.contest.description).end();
 }
 
-void print_chronological_header(Logger& lg) {
-  auto& p = lg.con.printer;
-  const auto last = static_cast<int16_t>(lg.log.last());
-  const auto count = static_cast<int16_t>(lg.worked.count());
+void print_chronological_header(const Printout& out) {
+  auto& p = out.printer;
+  const auto last = static_cast<int16_t>(out.band.log().last());
+  const auto count = static_cast<int16_t>(out.band.worked().count());
   Print(p).text("CHRONOLOGICAL LISTING OF CONTACTS ").end();
-  print_band_and_description(lg);
-  print_time_and_date(lg);
+  print_band_and_description(out);
+  print_time_and_date(out);
   Print(p)
       .text("LAST ENTRY IN LOG: ")
       .zone()
@@ -55,7 +65,7 @@ void print_chronological_header(Logger& lg) {
       .text("   NUMBER OF MULTIPLIERS: ")
       .number(count)
       .end();
-  const auto& s = lg.settings;
+  const auto& s = out.contest;
   Print(p)
       .text("ENTRY    DATE   TIME   CALL       " + fit_to(s.exchange_heading, 4) + " RST MODE  " +
             fit_to(s.aux_heading1, 7) + "  " + fit_to(s.aux_heading2, 7) + "  PTS")
@@ -63,10 +73,10 @@ void print_chronological_header(Logger& lg) {
   Print(p).text(" ").end();
 }
 
-void print_chronological_entry(Logger& lg, int n) {
-  const contest::LogLine& line = lg.log.line(n);
-  const int new_multiplier = lg.worked.new_multiplier(n);
-  Print(lg.con.printer)
+void print_chronological_entry(const Printout& out, int n) {
+  const contest::LogLine& line = out.band.log().line(n);
+  const int new_multiplier = out.band.worked().new_multiplier(n);
+  Print(out.printer)
       .number(static_cast<int16_t>(n))
       .tab(7)
       .text(line.when())
@@ -83,8 +93,8 @@ void print_chronological_entry(Logger& lg, int n) {
 // The character a dupe sheet files an entry under: the first character of
 // the call suffix (suffix dupe sheets) or of the call prefix; empty when
 // the prefix is all blanks.
-std::string sheet_key(Logger& lg, const contest::LogLine& line) {
-  if (lg.suffix_first()) return std::string(line.suffix().substr(0, 1));
+std::string sheet_key(const Printout& out, const contest::LogLine& line) {
+  if (out.contest.suffix_dupe_sheets()) return std::string(line.suffix().substr(0, 1));
   std::string prefix(line.prefix());
   while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
   return prefix.substr(0, 1);
@@ -92,22 +102,22 @@ std::string sheet_key(Logger& lg, const contest::LogLine& line) {
 
 // Prints one character group of the dupe sheet, taking entries from the
 // sorted call index from `position` on.
-void print_sheet_group(Logger& lg, std::size_t start, int& position) {
+void print_sheet_group(const Printout& out, std::size_t start, int& position) {
   std::vector<std::string> columns[kGroupWidth];
-  const int count = lg.index.count();
+  const int count = out.band.index().count();
   for (int k = 0; k < kGroupWidth && position <= count; ++k) {
     const std::size_t at = start + static_cast<std::size_t>(k);
     if (at >= kSheetAlphabet.size()) break;  // no character: nothing files here
     const std::string column_char(1, kSheetAlphabet[at]);
     while (position <= count) {
-      const contest::LogLine& line = lg.log.line(lg.index.entry_at(position));
-      if (!(sheet_key(lg, line) <= column_char)) break;
+      const contest::LogLine& line = out.band.log().line(out.band.index().entry_at(position));
+      if (!(sheet_key(out, line) <= column_char)) break;
       columns[k].push_back(line.call_display_form());
       ++position;
     }
   }
 
-  auto& p = lg.con.printer;
+  auto& p = out.printer;
   Print heading(p);
   for (int k = 0; k < kGroupWidth; ++k) {
     const std::size_t at = start + static_cast<std::size_t>(k);
@@ -134,12 +144,12 @@ void print_sheet_group(Logger& lg, std::size_t start, int& position) {
   Print(p).end();
 }
 
-void print_exchanges_worked(Logger& lg) {
-  auto& p = lg.con.printer;
+void print_exchanges_worked(const Printout& out) {
+  auto& p = out.printer;
   Print(p).text(" ").end();
   Print(p).text(std::string(20, ' ') + "EXCHANGES WORKED:").end();
-  for (int i = 1; i <= lg.worked.count(); ++i) {
-    Print(p).text(lg.worked.value(i) + "   ");
+  for (int i = 1; i <= out.band.worked().count(); ++i) {
+    Print(p).text(out.band.worked().value(i) + "   ");
     if (i % 10 == 0) Print(p).text(" ").end();
   }
   page_end(p);
@@ -156,65 +166,72 @@ void print_run(console::Printer& printer, const std::string& prefix, int run, bo
 
 }  // namespace
 
-void print_chronological_log(Logger& lg) {
-  auto& p = lg.con.printer;
+void print_chronological_log(const Band& band, const contest::Settings& contest,
+                             console::Clock& clock, console::Printer& printer) {
+  const Printout out{band, contest, clock, printer};
+  auto& p = out.printer;
   for (int first = 1;; first += kEntriesPerPage) {
-    print_chronological_header(lg);
+    print_chronological_header(out);
     for (int n = first; n < first + kEntriesPerPage; ++n) {
-      if (n > lg.log.last()) {
+      if (n > out.band.log().last()) {
         page_end(p);
         p.flush();
         return;
       }
-      print_chronological_entry(lg, n);
+      print_chronological_entry(out, n);
     }
     page_end(p);
   }
 }
 
-void print_dupe_sheet(Logger& lg) {
-  auto& p = lg.con.printer;
-  print_time_and_date(lg);
-  print_band_and_description(lg);
+void print_dupe_sheet(const Band& band, const contest::Settings& contest, console::Clock& clock,
+                      console::Printer& printer) {
+  const Printout out{band, contest, clock, printer};
+  auto& p = out.printer;
+  print_time_and_date(out);
+  print_band_and_description(out);
   // The zone advance after the last text finds no room and ends the line.
   Print(p)
       .text("LAST ENTRY IN LOG: ")
       .zone()
-      .number(static_cast<int16_t>(lg.log.last()))
+      .number(static_cast<int16_t>(out.band.log().last()))
       .zone()
       .text("   NUMBER OF SECTIONS: ")
       .zone();
-  Print(p).number(static_cast<int16_t>(lg.worked.count())).end();
+  Print(p).number(static_cast<int16_t>(out.band.worked().count())).end();
   Print(p).text(" ").end();
 
   int position = 1;
   for (std::size_t start = 0; start < kSheetAlphabet.size(); start += kGroupWidth) {
-    print_sheet_group(lg, start, position);
+    print_sheet_group(out, start, position);
   }
-  print_exchanges_worked(lg);
+  print_exchanges_worked(out);
   p.flush();
 }
 
-void print_scoring(Logger& lg) {
-  auto& p = lg.con.printer;
-  print_band_and_description(lg);
-  const std::string& name = lg.band_file;
-  const std::string band = name.size() >= 6 ? name.substr(2, name.size() - 6) : std::string();
-  Print(p).text("SCORING FOR: ").text(band).text(" BAND").end();
-  print_time_and_date(lg);
+void print_scoring(const Band& band, const contest::Settings& contest, console::Clock& clock,
+                   console::Printer& printer) {
+  const Printout out{band, contest, clock, printer};
+  auto& p = out.printer;
+  print_band_and_description(out);
+  const std::string& name = out.band.file_name();
+  // The band: the band log file name without "HM" and ".DAT".
+  const std::string typed = name.size() >= 6 ? name.substr(2, name.size() - 6) : std::string();
+  Print(p).text("SCORING FOR: ").text(typed).text(" BAND").end();
+  print_time_and_date(out);
   Print(p)
       .text("LAST ENTRY IN LOG: ")
-      .number(static_cast<int16_t>(lg.log.last()))
+      .number(static_cast<int16_t>(out.band.log().last()))
       .zone()
       .text("NUMBER OF SECTIONS: ")
-      .number(static_cast<int16_t>(lg.worked.count()))
+      .number(static_cast<int16_t>(out.band.worked().count()))
       .end();
 
   // An empty band has no run to report.
-  const int count = lg.index.count();
+  const int count = out.band.index().count();
   if (count > 0) {
     auto prefix_at = [&](int position) {
-      return std::string(lg.log.line(lg.index.entry_at(position)).prefix());
+      return std::string(out.band.log().line(out.band.index().entry_at(position)).prefix());
     };
     int run = 1;
     for (int position = 2; position <= count; ++position) {
@@ -228,17 +245,6 @@ void print_scoring(Logger& lg) {
     print_run(p, prefix_at(count), run, true);
   }
   p.flush();
-}
-
-void write_user_key_labels(Logger& lg) {
-  const std::string esc(1, '\x1b');
-  auto& s = lg.con.screen;
-  Print(s).text(esc + "&f0a4k1d2L " + esc + "l");
-  Print(s).text(esc + "&f0a5k1d2L " + esc + "m");
-  Print(s).text(esc + "&f0a6k1d2L " + esc + "N");
-  Print(s).text(esc + "&f0a7k15d2L  PRINT   SCORE" + esc + "O");
-  Print(s).text(esc + "&f0a8k7d2L -MORE-" + esc + "P");
-  Print(s).text(esc + "&jB").end();
 }
 
 }  // namespace logger

@@ -12,14 +12,14 @@
 
 #include "console/testing/fakes.h"
 #include "console/testing/fault_sweep.h"
-#include "logger/logger.h"
+#include "logger/run_logger.h"
 #include "logger/testing/band_fixture.h"
 
 namespace logger {
 namespace {
 
 using console::testing::TestConsole;
-using testing::Rec;
+using testing::Record;
 
 const std::vector<const char*> kPrintouts = {"\x1bL",
                                              "\x1b"
@@ -31,13 +31,22 @@ std::string band_bytes() {
   std::vector<std::string> records;
   const std::vector<std::string> sections = {"NNJ", "ENY", "WPA", "MDC", "VA"};
   for (int i = 0; i < 60; ++i) {
-    Rec r{.prefix = i % 2 ? "W1" : "K2",
-          .suffix = std::string(1, 'A' + i % 26) + "B" + std::string(1, 'A' + i / 26)};
+    Record r{.prefix = i % 2 ? "W1" : "K2",
+             .suffix = std::string(1, 'A' + i % 26) + "B" + std::string(1, 'A' + i / 26)};
     r.exchange = sections[static_cast<std::size_t>(i) % sections.size()];
     records.push_back(r.bytes());
   }
-  records.push_back(Rec{}.marker().bytes());
-  return testing::band_file_bytes(records);
+  records.push_back(Record{}.marker().bytes());
+  return testing::band_log(records);
+}
+
+// HAMDES.DAT of the contest: prefix dupe sheets, sections, bands 20 and 40.
+std::string contest_file() {
+  return contest::testing::ContestFile{.description = "TEST CONTEST",
+                                       .dupe_sheet_kind = 1,
+                                       .exchange_code = 1,
+                                       .bands = {"20", "40"}}
+      .bytes();
 }
 
 struct Outcome {
@@ -47,7 +56,7 @@ struct Outcome {
 
 // The logger on band 20 running `keys`, printing through `port`.
 Outcome run(TestConsole& t, console::PrinterPort& port, const std::string& keys) {
-  t.dir.write("HAMDES.DAT", testing::contest_file_bytes("TEST CONTEST", 1, " 1 "));
+  t.dir.write("HAMDES.DAT", contest_file());
   t.dir.write("HM20.DAT", band_bytes());
   console::Console con{t.keys, t.display, t.clock, t.disk, port};
   t.keys.type("20\r" + keys);
@@ -80,7 +89,7 @@ std::vector<int> sample_bytes(std::size_t length) {
 
 void expect_untouched(const TestConsole& t) {
   EXPECT_EQ(t.dir.read("HM20.DAT"), band_bytes());
-  EXPECT_EQ(t.dir.read("HAMDES.DAT"), testing::contest_file_bytes("TEST CONTEST", 1, " 1 "));
+  EXPECT_EQ(t.dir.read("HAMDES.DAT"), contest_file());
 }
 
 TEST(PrintoutFaultSweep, PrinterStatusFailureAtEachByte) {
@@ -125,28 +134,28 @@ TEST(PrintoutFaultSweep, SpoolFileFailureAtEachWrite) {
       writes = t.disk.writes();
     }
     ASSERT_GT(writes, 2) << keys.substr(1);
-    for (int nth = 1; nth <= writes; ++nth) {
-      for (const auto& fault : console::testing::kDiskFaults) {
-        SCOPED_TRACE("ESC " + keys.substr(1) + ": " + fault.name + " at write " +
-                     std::to_string(nth));
-        TestConsole t;
-        Outcome o;
-        {
-          console::SpoolPrinterPort spool(t.disk);
-          t.disk.fail_write(nth, fault.error);
-          o = run(t, spool, keys);
-        }
-        EXPECT_EQ(o.status, 1);
-        const std::string message = fault.error == ENOSPC ? "Out of Paper" : "Device Fault";
-        EXPECT_TRUE(console::testing::shows_report(o.screen, message))
-            << console::testing::screen_text(o.screen);
-        EXPECT_EQ(t.disk.open_files(), 0);
-        const std::string spooled = t.dir.read("LPT1.TXT");
-        EXPECT_LT(spooled.size(), whole.size());
-        EXPECT_EQ(spooled, whole.substr(0, spooled.size()));
-        expect_untouched(t);
-      }
-    }
+    SCOPED_TRACE("ESC " + keys.substr(1));
+    console::testing::sweep_disk_faults(
+        {.writes = writes},
+        [&](const console::testing::InjectedFault& f) {
+          TestConsole t;
+          Outcome o;
+          {
+            console::SpoolPrinterPort spool(t.disk);
+            f.inject(t.disk);
+            o = run(t, spool, keys);
+          }
+          EXPECT_EQ(o.status, 1);
+          const std::string message = f.fault.error == ENOSPC ? "Out of Paper" : "Device Fault";
+          EXPECT_TRUE(console::testing::shows_report(o.screen, message))
+              << console::testing::screen_text(o.screen);
+          EXPECT_EQ(t.disk.open_files(), 0);
+          const std::string spooled = t.dir.read("LPT1.TXT");
+          EXPECT_LT(spooled.size(), whole.size());
+          EXPECT_EQ(spooled, whole.substr(0, spooled.size()));
+          expect_untouched(t);
+        },
+        console::testing::WriteFailures::kAlone);
   }
 }
 

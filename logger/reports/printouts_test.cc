@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "console/testing/program_end.h"
 #include "logger/logger.h"
+#include "logger/testing/typing_fixture.h"
 
 namespace logger {
 namespace {
@@ -27,50 +29,37 @@ std::string line(const std::string& text) { return text + "\r\n"; }
 
 const std::string kFormFeedLine = "\f\r\n";
 
-// A 40-character log line as the band log layout gives it.
-std::string log_line(const std::string& prefix, const std::string& suffix,
-                     const std::string& exchange, const std::string& rst = "599",
-                     const std::string& mode = "PH", const std::string& date = "01-15-85",
-                     const std::string& time = "14:02") {
-  auto fit = [](std::string s, std::size_t w) {
-    s.resize(w, ' ');
-    return s;
-  };
-  return "  " + fit(prefix, 4) + fit(suffix, 7) + " " + fit(exchange, 4) + " " + fit(rst, 3) + " " +
-         fit(mode, 2) + " " + date + " " + time;
-}
-
-class PrintoutTest : public ::testing::Test {
+class PrintoutTest : public ::testing::Test, public testing::TypingFixture {
  protected:
-  PrintoutTest() : lg(t.console) {
+  PrintoutTest() {
     lg.settings.description = "TEST CONTEST";
     lg.settings.dupe_sheet_kind = 1;
     lg.settings.exchange_code = 1;
     lg.settings.exchange_heading = "SECT";
     lg.settings.aux_heading1 = "NAME";
     lg.settings.aux_heading2 = "QTH";
-    lg.band_file = "HM20.DAT";
+    load_band({});
   }
 
-  // Logs an entry the way the load does: log line, index, worked exchanges.
+  // Logs an entry: written to the band log file with the others and
+  // loaded as the start-up loads it.
   void add(const std::string& prefix, const std::string& suffix, const std::string& exchange,
            const std::string& time = "14:02") {
-    const int n = lg.log.last() + 1;
-    lg.log.set_line(
-        n, contest::LogLine(log_line(prefix, suffix, exchange, "599", "PH", "01-15-85", time)));
-    lg.log.set_last(n);
-    std::string p = prefix, s = suffix, x = exchange;
-    p.resize(4, ' ');
-    s.resize(std::max<std::size_t>(s.size(), 3), ' ');
-    x.resize(4, ' ');
-    lg.index.insert(n, p, s, lg.log, lg.suffix_first());
-    lg.worked.add(x, n);
+    added.push_back({.prefix = prefix, .suffix = suffix, .exchange = exchange, .time = time});
+    load_band(added);
   }
+
+  // The printouts of the band, on the test printer.
+  void chronological_log() {
+    print_chronological_log(lg.band, lg.settings, lg.con.clock, lg.con.printer);
+  }
+  void dupe_sheet() { print_dupe_sheet(lg.band, lg.settings, lg.con.clock, lg.con.printer); }
+  void scoring() { print_scoring(lg.band, lg.settings, lg.con.clock, lg.con.printer); }
 
   const std::string& printed() { return t.printer.bytes(); }
 
-  console::testing::TestConsole t;
-  Logger lg;
+  console::testing::TestConsole& t = tc;
+  std::vector<testing::Record> added;  // the entries of the band so far
 };
 
 std::string chronological_header(const std::string& last, const std::string& count) {
@@ -95,7 +84,7 @@ std::string chronological_header(const std::string& last, const std::string& cou
 }
 
 TEST_F(PrintoutTest, ChronologicalListingOfAnEmptyLogIsTheHeaderAndAFormFeed) {
-  print_chronological_log(lg);
+  chronological_log();
   EXPECT_EQ(printed(), chronological_header(" 0", " 0") + kFormFeedLine);
 }
 
@@ -122,7 +111,7 @@ TEST_F(PrintoutTest, HeaderTimeAndDateAtMidnight) {
     t.printer.clear();
     t.clock.set(c.readings[0]);
     for (std::size_t i = 1; i < c.readings.size(); ++i) t.clock.then(c.readings[i]);
-    print_chronological_log(lg);
+    chronological_log();
     const std::string want = cols({{1, c.time}, {15, c.date}});
     EXPECT_EQ(printed().substr(printed().find("TEST CONTEST\r\n") + 14, want.size()), want);
   }
@@ -132,7 +121,7 @@ TEST_F(PrintoutTest, ChronologicalEntryLineColumns) {
   add("K2", "AB", "NNJ");
   add("W1", "AW", "NNJ");
   add("KA2", "A  /M", "WNY");
-  print_chronological_log(lg);
+  chronological_log();
   const std::string expected = chronological_header(" 3", " 2") +
                                cols({{1, " 1 "},
                                      {7, " 01-15-85 14:02"},
@@ -157,12 +146,12 @@ TEST_F(PrintoutTest, ChronologicalPagesOfFiftyEntries) {
   for (int entries : {50, 51}) {
     SCOPED_TRACE(entries);
     t.printer.clear();
-    lg.log.set_last(0);
-    lg.index.clear();
-    lg.worked.reset();
+    std::vector<testing::Record> logged;
     for (int i = 0; i < entries; ++i)
-      add("K2", std::string(1, static_cast<char>('A' + i % 26)) + "A", "NNJ");
-    print_chronological_log(lg);
+      logged.push_back(
+          {.prefix = "K2", .suffix = std::string(1, static_cast<char>('A' + i % 26)) + "A"});
+    load_band(logged);
+    chronological_log();
     const std::string& out = printed();
     const std::string count = " " + std::to_string(entries);
     const std::string header = chronological_header(count, " 1");
@@ -186,7 +175,7 @@ TEST_F(PrintoutTest, ThirdNewExchangeShowsItsNumberAtColumnFiftyOne) {
   add("K2", "AB", "NNJ");
   add("W1", "AW", "WNY");
   add("N2", "XX", "ENY");
-  print_chronological_log(lg);
+  chronological_log();
   const std::string& out = printed();
   const std::string entry3 = out.substr(out.rfind(" 3 "));
   EXPECT_EQ(entry3.substr(49, 2), " 3");
@@ -194,9 +183,8 @@ TEST_F(PrintoutTest, ThirdNewExchangeShowsItsNumberAtColumnFiftyOne) {
 }
 
 TEST_F(PrintoutTest, EntryNumberTwoThousandFillsColumnsOneToSix) {
-  for (int n = 1; n <= 2000; ++n) lg.log.set_line(n, contest::LogLine(log_line("K2", "AB", "NNJ")));
-  lg.log.set_last(2000);
-  print_chronological_log(lg);
+  load_band(std::vector<testing::Record>(2000, {.prefix = "K2", .suffix = "AB"}));
+  chronological_log();
   const std::string& out = printed();
   const std::size_t at = out.find("\r\n 2000 ");
   ASSERT_NE(at, std::string::npos);
@@ -207,7 +195,7 @@ TEST_F(PrintoutTest, HeadingsAreCutAndPadded) {
   lg.settings.exchange_heading = "SECTION";
   lg.settings.aux_heading1 = "";
   lg.settings.aux_heading2 = "OPERATORS";
-  print_chronological_log(lg);
+  chronological_log();
   EXPECT_NE(printed().find("\r\nENTRY    DATE   TIME   CALL       SECT RST MODE  " +
                            std::string(7, ' ') + "  OPERATO  PTS\r\n"),
             std::string::npos);
@@ -215,7 +203,7 @@ TEST_F(PrintoutTest, HeadingsAreCutAndPadded) {
 
 TEST_F(PrintoutTest, LongDescriptionStartsALineOfItsOwn) {
   lg.settings.description = std::string(67, 'D');
-  print_chronological_log(lg);
+  chronological_log();
   EXPECT_NE(printed().find("\r\nHM20.DAT      \r\n" + std::string(67, 'D') + "\r\n"),
             std::string::npos);
 }
@@ -240,7 +228,7 @@ std::string group_heading(const std::string& chars) {
 const char* const kGroups[] = {"01234", "56789", "ABCDE", "FGHIJ", "KLMNO", "PQRST", "UVWXY", "Z"};
 
 TEST_F(PrintoutTest, DupeSheetOfAnEmptyBand) {
-  print_dupe_sheet(lg);
+  dupe_sheet();
   std::string expected = sheet_header(" 0", " 0");
   for (const char* g : kGroups) expected += group_heading(g) + kBlankSheetRow + "\r\n";
   expected += line(" ") + line(std::string(20, ' ') + "EXCHANGES WORKED:") + kFormFeedLine;
@@ -270,7 +258,7 @@ TEST_F(PrintoutTest, PrefixDupeSheetFilesCallsByFirstPrefixCharacter) {
   add("K1", "XX", "WNY");
   add("4X4", "AB", "DX");
   add("KA2", "A  /M", "NNJ");
-  print_dupe_sheet(lg);
+  dupe_sheet();
   const std::string& out = printed();
   const std::string groups_start = sheet_header(" 5", " 3");
   ASSERT_EQ(out.substr(0, groups_start.size()), groups_start);
@@ -298,7 +286,7 @@ TEST_F(PrintoutTest, SuffixDupeSheetFilesOddKeyCharacters) {
   add("K2", ":X ", "NNJ");  // a colon, between 9 and A: column A
   add("K2", "ZZ", "NNJ");
   add("K2", "[Q ", "NNJ");  // after Z: not printed
-  print_dupe_sheet(lg);
+  dupe_sheet();
   const std::string& out = printed();
   std::string expected = sheet_header(" 6", " 1");
   expected += group_heading("01234") + sheet_row({form("K2/P")}) + kBlankSheetRow + "\r\n";
@@ -317,9 +305,7 @@ TEST_F(PrintoutTest, ExchangesWorkedTenToALine) {
   for (int count : {10, 11}) {
     SCOPED_TRACE(count);
     t.printer.clear();
-    lg.log.set_last(0);
-    lg.index.clear();
-    lg.worked.reset();
+    added.clear();
     std::string values;
     for (int i = 0; i < count; ++i) {
       std::string x = "X" + std::to_string(10 + i);
@@ -328,7 +314,7 @@ TEST_F(PrintoutTest, ExchangesWorkedTenToALine) {
       values += x + "   ";
       if ((i + 1) % 10 == 0) values += " \r\n";
     }
-    print_dupe_sheet(lg);
+    dupe_sheet();
     const std::string tail =
         line(std::string(20, ' ') + "EXCHANGES WORKED:") + values + kFormFeedLine.substr(0);
     const std::string& out = printed();
@@ -349,7 +335,7 @@ TEST_F(PrintoutTest, ScoringWithPrefixDupeSheets) {
     std::string c = call;
     add(c.substr(0, 2), c.substr(2), "NNJ");
   }
-  print_scoring(lg);
+  scoring();
   EXPECT_EQ(printed(), scoring_header(" 5", " 1") + cols({{1, "K2"}, {7, " 2 "}}) +
                            cols({{1, "W1"}, {7, " 3 "}}));
 }
@@ -358,7 +344,7 @@ TEST_F(PrintoutTest, ScoringRunsOfOne) {
   add("K2", "AA", "NNJ");
   add("N2", "AA", "NNJ");
   add("W1", "AA", "NNJ");
-  print_scoring(lg);
+  scoring();
   EXPECT_EQ(printed(), scoring_header(" 3", " 1") + line("K2   ") + line("N2   ") +
                            cols({{1, "W1"}, {7, " 1 "}}));
 }
@@ -368,17 +354,17 @@ TEST_F(PrintoutTest, ScoringWithSuffixDupeSheetsRepeatsPrefixes) {
   add("K2", "AA", "NNJ");
   add("W1", "AB", "NNJ");
   add("K2", "AC", "NNJ");
-  print_scoring(lg);
+  scoring();
   EXPECT_EQ(printed(), scoring_header(" 3", " 1") + line("K2   ") + line("W1   ") +
                            cols({{1, "K2"}, {7, " 1 "}}));
 }
 
 TEST_F(PrintoutTest, ScoringOfOneEntryAndOfAnEmptyBand) {
-  print_scoring(lg);
+  scoring();
   EXPECT_EQ(printed(), scoring_header(" 0", " 0"));
   t.printer.clear();
   add("K2", "AA", "NNJ");
-  print_scoring(lg);
+  scoring();
   EXPECT_EQ(printed(), scoring_header(" 1", " 1") + cols({{1, "K2"}, {7, " 1 "}}));
 }
 
@@ -387,39 +373,15 @@ TEST_F(PrintoutTest, PrintoutsLeaveTheScreenAsItWas) {
   lg.con.screen.set_cursor(23, 5);
   lg.con.screen.write("K2A");
   const console::Screen before = lg.con.screen;
-  print_chronological_log(lg);
-  print_dupe_sheet(lg);
-  print_scoring(lg);
+  chronological_log();
+  dupe_sheet();
+  scoring();
   EXPECT_TRUE(lg.con.screen == before);
 }
 
 TEST_F(PrintoutTest, PrinterFaultEndsWithTheStatusReport) {
   t.printer.fail_at(10, console::Error::kOutOfPaper);
-  try {
-    print_dupe_sheet(lg);
-    FAIL() << "the printout went on after the fault";
-  } catch (const console::ProgramEnd& end) {
-    EXPECT_EQ(end.kind, console::ProgramEnd::Kind::kError);
-    EXPECT_EQ(end.error, console::Error::kOutOfPaper);
-  }
-}
-
-TEST_F(PrintoutTest, UserKeyLabelsAreSixWritesEndingTheLine) {
-  lg.con.screen.set_cursor(18, 1);
-  write_user_key_labels(lg);
-  const std::string e = "\x1b";
-  // Three writes of 14 characters and one of 29 fill row 18 to column 71;
-  // the fifth (20 characters) does not fit there and starts row 19.
-  std::string expected =
-      e + "&f0a4k1d2L " + e + "l" + e + "&f0a5k1d2L " + e + "m" + e + "&f0a6k1d2L " + e + "N";
-  expected += e + "&f0a7k15d2L  PRINT   SCORE" + e + "O";
-  expected.resize(80, ' ');
-  std::string row19 = e + "&f0a8k7d2L -MORE-" + e + "P" + e + "&jB";
-  row19.resize(80, ' ');
-  EXPECT_EQ(lg.con.screen.row_text(18), expected);
-  EXPECT_EQ(lg.con.screen.row_text(19), row19);
-  EXPECT_EQ(lg.con.screen.cursor_row(), 20);
-  EXPECT_EQ(lg.con.screen.cursor_col(), 1);
+  EXPECT_EQ(console::testing::error_of([&] { dupe_sheet(); }), console::Error::kOutOfPaper);
 }
 
 }  // namespace

@@ -1,38 +1,31 @@
-// A logger on the test console with its state set up directly, for tests
-// that type keys into the main loop.
+// A logger on the test console at the entry line of band 20, for tests that
+// type keys into the main loop. The band's entries are written to its band
+// log file with the shared file builders and read back by the band's own
+// load, as the start-up reads them.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
-#include "logger/contacts/main_loop.h"
 #include "logger/logger.h"
+#include "logger/main_loop.h"
 
 namespace logger::testing {
 
 using contest::testing::pad;
+using contest::testing::Record;
 
-// A 40-character log line: two blanks, prefix, suffix, blank, exchange,
-// blank, RST, blank, mode, blank, date, blank, time.
-inline std::string log_line(std::string_view prefix, std::string_view suffix,
-                            std::string_view date = "01-15-85", std::string_view time = "14:02",
-                            std::string_view exchange = "NNJ", std::string_view rst = "599",
-                            std::string_view mode = "PH") {
-  return contest::testing::Record{.prefix = std::string(prefix),
-                                  .suffix = std::string(suffix),
-                                  .exchange = std::string(exchange),
-                                  .rst = std::string(rst),
-                                  .mode = std::string(mode),
-                                  .date = std::string(date),
-                                  .time = std::string(time)}
-      .log_line();
-}
+inline const std::string kDescription = "TEST CONTEST";
+inline const std::string kBandFile = "HM20.DAT";
 
 struct TypingFixture {
   TypingFixture() {
+    lg.settings.description = kDescription;
     lg.settings.exchange_code = 1;
+    load_band({});
     lg.con.screen.set_cursor(23, 1);
   }
 
@@ -43,15 +36,27 @@ struct TypingFixture {
       lg.con.keyboard.define_function_key(k, std::string("\x1b") + letters[k - 1]);
   }
 
-  // Entry last + 1 with the given call, put in the log and the index as the
-  // load puts it there.
+  // The band log file holding `entries` and the marker after them, loaded
+  // into the band (in the order of the dupe-sheet kind of the settings).
+  // The multiplier display is the start-up's and is not written.
+  void load_band(const std::vector<Record>& entries) {
+    entries_ = entries;
+    tc.dir.write(kBandFile, contest::testing::band_log_of(entries_));
+    lg.band.clear();
+    lg.band.take(kBandFile, lg.settings.description);
+    lg.band.load(lg.settings.suffix_dupe_sheets(), [](int) {});
+  }
+
+  // Entry last + 1 with the given call, written and loaded with the others.
   int add_entry(std::string_view prefix, std::string_view suffix,
                 std::string_view date = "01-15-85", std::string_view time = "14:02") {
-    const int n = lg.log.last() + 1;
-    lg.log.set_line(n, contest::LogLine(log_line(prefix, suffix, date, time)));
-    lg.log.set_last(n);
-    lg.index.insert(n, pad(prefix, 4), pad(suffix, 7), lg.log, lg.suffix_first());
-    return n;
+    std::vector<Record> entries = entries_;
+    entries.push_back(Record{.prefix = std::string(prefix),
+                             .suffix = std::string(suffix),
+                             .date = std::string(date),
+                             .time = std::string(time)});
+    load_band(entries);
+    return static_cast<int>(entries_.size());
   }
 
   // Types `keys` into the main loop and runs it until the keys run out.
@@ -81,6 +86,9 @@ struct TypingFixture {
 
   console::testing::TestConsole tc;
   Logger lg{tc.console};
+
+ private:
+  std::vector<Record> entries_;
 };
 
 // `n` copies of attribute `a`, to compare with attributes_at.

@@ -1,0 +1,111 @@
+// The band being logged: its band log file, the lock on it, and what the
+// load builds from the file in memory (the log lines, the sorted call
+// index, the worked exchanges table). The file is read once, by the load,
+// and afterwards written only here, record by record, in an order that
+// keeps the end-of-log marker on the disk whatever happens between two
+// writes; the in-memory parts follow each write.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "contest/band_log.h"
+#include "logger/band/band_lock.h"
+#include "logger/band/call_index.h"
+#include "logger/band/in_memory_log.h"
+#include "logger/band/worked_exchanges.h"
+
+namespace console {
+class Files;
+}
+
+namespace logger {
+
+// Thrown to restart the logger from its start-up: by the new-band command,
+// and by the re-open check when the contest description file in the
+// directory is no longer the one read at the start-up.
+struct Restart {};
+
+class Band {
+ public:
+  explicit Band(console::Files& files);
+
+  // Nothing of a band is held any more: no entries, an empty call index, no
+  // multipliers, and the lock given up so that others may log the band.
+  void clear();
+
+  // Takes the band of `file_name`, of the contest whose description file
+  // begins with `contest_description`. Its band log file must exist: "File
+  // not found" otherwise, and nothing is created. Then it is locked against
+  // a second logger; the band is the one named even when that fails.
+  BandLock::Result take(std::string_view file_name, std::string_view contest_description);
+
+  // Called with the multiplier count each time the load meets an exchange
+  // that is new to the worked exchanges table.
+  using NewMultiplier = std::function<void(int count)>;
+  // The load, on a cleared band: reads the entries of the band log file up
+  // to its end-of-log marker into the in-memory log, the sorted call index
+  // (in suffix-first order for suffix dupe sheets) and the worked exchanges
+  // table. Returns the record of the last entry; none for an empty band.
+  std::optional<contest::BandLogRecord> load(bool suffix_first,
+                                             const NewMultiplier& new_multiplier);
+
+  // Whether this logger holds the lock on the band.
+  bool locked() const { return lock_.held(); }
+
+  const std::string& file_name() const { return file_name_; }
+  const InMemoryLog& log() const { return log_; }
+  const CallIndex& index() const { return index_; }
+  const WorkedExchanges& worked() const { return worked_; }
+  bool suffix_first() const { return suffix_first_; }
+  int last() const { return log_.last(); }
+  // 2000 entries: neither the log lines nor the call index take one more.
+  bool full() const { return last() >= contest::kMaxEntries; }
+
+  // The dupe check: an entry whose call key is that of `prefix` (4
+  // characters) and the first three characters of `suffix`; 0 when none.
+  int entry_with_call_key(std::string_view prefix, std::string_view suffix) const;
+
+  // The re-open check, run before every operation that writes the band log
+  // file: throws Restart when the first line of the contest description
+  // file is no longer the contest's description; otherwise opens the band
+  // log file, which stays open until the operation's write closes it.
+  void reopen();
+  void close();
+  // Record n of the open band log file.
+  contest::BandLogRecord read(int n);
+
+  struct Appended {
+    int entry;            // its entry number
+    bool new_multiplier;  // its exchange was new to the worked table
+  };
+  // Writes `record` as the entry after the last one, with the end-of-log
+  // marker after it, and closes the file; the in-memory log, the call index
+  // and the worked exchanges table take the entry. The band is not full.
+  Appended append(const contest::BandLogRecord& record);
+
+  // Removes entry n (1 to the last): the last entry moves into number n
+  // and the marker follows the new last entry; the file is closed. The
+  // worked exchanges table keeps what it holds. Returns the call display
+  // form of the entry removed.
+  std::string remove(int n);
+
+  // Writes `record` over entry n (1 to the last) and closes the file; log
+  // line n becomes the record's, and a changed call is filed again under
+  // its new call key. The worked exchanges table keeps what it holds.
+  void rewrite(int n, const contest::BandLogRecord& record);
+
+ private:
+  console::Files& files_;
+  BandLock lock_;
+  std::string file_name_;            // "HM" + band + ".DAT"
+  std::string contest_description_;  // what the re-open check holds the file to
+  bool suffix_first_ = true;
+  InMemoryLog log_;
+  CallIndex index_;
+  WorkedExchanges worked_;
+};
+
+}  // namespace logger

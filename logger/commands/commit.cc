@@ -1,0 +1,70 @@
+#include "logger/commands/commit.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "contest/band_log.h"
+#include "logger/band/band.h"
+#include "logger/entry/parsing.h"
+#include "logger/screen/logging_screen.h"
+
+namespace logger {
+namespace {
+
+// Shown on the message row when the band already holds 2000 entries. It
+// fills the 40 columns that the message row's messages cover and clear, so
+// it hides the dupe warning or no-match line before it, and the next
+// message hides all of it.
+constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, NOT LOGGED      ";
+static_assert(kLogFullMessage.size() == 40);
+
+// The record of the contact as the commit writes it: the date as MM-DD-YY,
+// and the operator call sign cut or padded to its field.
+contest::BandLogRecord entry_record(const CurrentContact& c, const Modes& modes,
+                                    const std::string& date) {
+  contest::BandLogRecord record;
+  record.prefix = c.prefix;
+  record.suffix = c.suffix;
+  record.exchange = c.exchange;
+  record.rst = c.rst;
+  record.mode = modes.mode;
+  record.date = date.substr(0, 6) + date.substr(8, 2);
+  record.time = c.time;
+  record.operator_field = contest::BandLogRecord::operator_field_of(modes.operator_call);
+  return record;
+}
+
+}  // namespace
+
+void enter_key(const contest::Settings& contest, const Modes& modes, Band& band, EntryState& entry,
+               LoggingScreen& screen) {
+  band.reopen();
+  entry.commit_request = true;
+  // The pending word last, as if a blank had ended it: a call typed last is
+  // looked up (and its dupe warning shown) right before it is logged.
+  parse_word(entry.word, contest, modes, band, entry.contact, screen);
+}
+
+void commit(const contest::Settings& contest, const Modes& modes, console::Clock& clock, Band& band,
+            CurrentContact& contact, LoggingScreen& screen) {
+  if (band.full()) {
+    // Neither the log lines nor the call index have room: nothing is
+    // written and the contact stays for the operator to see.
+    band.close();
+    screen.message(kLogFullMessage);
+    return;
+  }
+
+  if (contest.exchange_code == contest::kWpxPrefixes) contact.exchange = contact.prefix;
+  // Date and time from one reading of the clock, so a contact in the last
+  // half second of a day is stamped 00:00 of the next one.
+  const console::DateAndTime now = console::date_and_time_text(clock.now());
+  if (!modes.manual_time) contact.time = now.time.substr(0, 5);
+
+  if (band.append(entry_record(contact, modes, now.date)).new_multiplier)
+    screen.show_multiplier_count(band.worked().count());
+  screen.show_recent_entries(band.log());
+}
+
+}  // namespace logger

@@ -1,0 +1,92 @@
+#include "logger/commands/edit_entries.h"
+
+#include <string>
+#include <string_view>
+
+#include "contest/band_log.h"
+#include "contest/log_line.h"
+#include "logger/band/band.h"
+#include "logger/screen/logging_screen.h"
+
+namespace logger {
+namespace {
+
+const std::string kCancelled = " COMMAND CANCELLED" + std::string(25, ' ');
+
+// The record of an edited log line: the entry's own record as read (so it
+// keeps its operator field), a blank status byte, fields 2 to 8 from the
+// line's columns and a blank ninth field.
+contest::BandLogRecord edited_record(contest::BandLogRecord record, std::string_view edited) {
+  record.status = " ";
+  contest::LogLine(std::string(edited)).set_record_fields(record);
+  record.ninth = "";
+  return record;
+}
+
+}  // namespace
+
+void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& screen) {
+  band.reopen();
+  const int n = screen.ask_number(keyboard, "DELETE WHAT ENTRY NUMBER?       ");
+  if (n < 1 || n > band.last()) {
+    screen.message(kCancelled);
+    band.close();
+    return;
+  }
+  const std::string removed = band.remove(n);
+  screen.message("DELETED " + removed + std::string(20, ' '));
+  screen.show_recent_entries(band.log());
+}
+
+void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen) {
+  band.reopen();
+  const int last = band.last();
+  if (last < 1) {
+    // Nothing to take back.
+    screen.message(kCancelled);
+    band.close();
+    return;
+  }
+
+  // The newest entry's call, exchange and RST value become the current
+  // contact again, as stored, so the next Enter logs them anew.
+  const contest::BandLogRecord newest = band.read(last);
+  contact.prefix = newest.prefix;
+  contact.suffix = newest.suffix;
+  contact.exchange = newest.exchange;
+  contact.rst = newest.rst;
+  screen.echo_rst(contact.rst);
+  screen.echo_exchange(contact.exchange);
+  const std::string form = contest::call_display_form(contact.prefix, contact.suffix);
+  screen.echo_call(form, /*line_end=*/true);
+
+  band.remove(last);
+  screen.message("DELETED " + form + std::string(20, ' '));
+  screen.show_recent_entries(band.log());
+}
+
+void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& window,
+                  LoggingScreen& screen) {
+  screen.clear_message();
+  const int n = screen.ask_number(keyboard, "EDIT WHAT ENTRY NUMBER? ");
+  // Only a live entry may be rewritten: never the marker or a record
+  // beyond it.
+  if (n < 1 || n > band.last()) {
+    screen.message(kCancelled);
+    return;
+  }
+
+  // The log line is edited in place on row 20 by the console's line editor
+  // (overwrite, Ins, arrows, Home, End, Backspace, Del; Enter ends).
+  const std::string edited = screen.edit_on_edit_line(keyboard, band.log().line(n).text(), window);
+  if (edited.empty()) {
+    // Esc erased the whole line: an entry of blanks is never meant.
+    screen.message(kCancelled);
+    return;
+  }
+
+  band.reopen();
+  band.rewrite(n, edited_record(band.read(n), edited));
+}
+
+}  // namespace logger

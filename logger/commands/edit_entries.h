@@ -1,0 +1,27 @@
+// Commands that change logged entries: delete (E), undo (U) and edit (F).
+// Each writes the band log file through the re-open check.
+#pragma once
+
+#include "logger/entry/entry_state.h"
+
+namespace console {
+class Keyboard;
+}
+
+namespace logger {
+
+class Band;
+class LoggingScreen;
+
+// E: the entry number asked for on the message row; the entry removed (the
+// newest entry takes its number) and the recent entries shown again.
+void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& screen);
+// U: the newest entry removed, its call, exchange and RST value back in the
+// current contact and on the echo row.
+void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen);
+// F: the entry number asked for, its log line edited in place on row 20
+// (over the typing window `window`) and written back to its record.
+void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& window,
+                  LoggingScreen& screen);
+
+}  // namespace logger

@@ -1,0 +1,40 @@
+// The call sign check: split a typed call into call prefix and call suffix,
+// search the sorted call index, show the result on rows 17 and 18.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "logger/entry/entry_state.h"
+
+namespace logger {
+
+class Band;
+class LoggingScreen;
+
+struct CallSplit {
+  enum class Outcome {
+    kCleared,     // digits beyond the fourth character: prefix and suffix empty
+    kPrefixOnly,  // nothing follows the prefix: no search, nothing shown
+    kSearch,      // prefix and suffix set: search and show
+  };
+  Outcome outcome = Outcome::kCleared;
+  std::string prefix;  // 4 characters (empty when cleared)
+  std::string suffix;  // 3 to 7 characters (empty unless kSearch)
+};
+
+// The suffix is cut to this width: the record field and the display form
+// hold no more.
+inline constexpr std::size_t kMaxSuffixLength = 7;
+
+// Splits `word` (upper case) with `digits` counted digits (those typed
+// before any slash).
+CallSplit split_call(std::string_view word, int digits);
+
+// The check of `word` as a call sign: sets the contact's call, searches the
+// band's call index and shows the display form and the no-match line or
+// the dupe warning.
+void check_call_sign(const WordState& word, const Band& band, CurrentContact& contact,
+                     LoggingScreen& screen);
+
+}  // namespace logger

@@ -1,0 +1,91 @@
+#include "logger/main_loop.h"
+
+#include <cstdint>
+
+#include "logger/commands/commit.h"
+#include "logger/commands/edit_entries.h"
+#include "logger/commands/small_commands.h"
+#include "logger/entry/entry_line.h"
+#include "logger/entry/parsing.h"
+#include "logger/logger.h"
+#include "logger/reports/printouts.h"
+
+namespace logger {
+namespace {
+
+// A command letter and its command, which gets from the logger's parts
+// only those it reads or changes.
+struct Command {
+  uint8_t letter;
+  void (*run)(Logger&);
+};
+
+// The command letters in the order they are tested; case counts. A second
+// "M" (a dupe sheet by call area) would never be reached after the mode
+// toggle and is not offered.
+constexpr Command kCommands[] = {
+    {'M', [](Logger& lg) { toggle_mode(lg.modes, lg.screen); }},
+    {'H', [](Logger& lg) { write_user_key_labels(lg.con.screen); }},
+    {'N', [](Logger&) { new_band(); }},
+    {'P', [](Logger&) {}},
+    {'E', [](Logger& lg) { delete_command(lg.band, lg.con.keyboard, lg.screen); }},
+    {'W', [](Logger& lg) { print_scoring(lg.band, lg.settings, lg.con.clock, lg.con.printer); }},
+    {'L',
+     [](Logger& lg) {
+       print_chronological_log(lg.band, lg.settings, lg.con.clock, lg.con.printer);
+     }},
+    {'D', [](Logger& lg) { print_dupe_sheet(lg.band, lg.settings, lg.con.clock, lg.con.printer); }},
+    {'O', [](Logger& lg) { new_operator(lg.modes, lg.con.keyboard, lg.screen); }},
+    {'U', [](Logger& lg) { undo_command(lg.band, lg.entry.contact, lg.screen); }},
+    {'F', [](Logger& lg) { edit_command(lg.band, lg.con.keyboard, lg.entry.window, lg.screen); }},
+    {'S', [](Logger& lg) { stop_command(lg.screen); }},
+    {'T', [](Logger& lg) { toggle_time_mode(lg.modes, lg.screen); }},
+};
+
+// Reads the command letter after Escape and runs the command. Returns false
+// when the letter is not a command: the editor then goes on with the word.
+bool dispatch_command(Logger& lg) {
+  const uint8_t letter = lg.con.keyboard.read_key();
+  for (const Command& command : kCommands) {
+    if (command.letter == letter) {
+      command.run(lg);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void main_loop(Logger& lg) {
+  EntryState& entry = lg.entry;
+  for (;;) {
+    if (entry.commit_request) {
+      entry.commit_request = false;
+      commit(lg.settings, lg.modes, lg.con.clock, lg.band, entry.contact, lg.screen);
+      continue;
+    }
+    lg.screen.cursor_to_entry_line(entry.window.entry_column);
+    entry.word.reset();
+
+    // The editor; an ignored command letter goes back to it with the word
+    // state kept, so the word being typed continues.
+    for (bool word_done = false; !word_done;) {
+      switch (read_keys(lg.con.keyboard, entry.word, entry.window, lg.screen)) {
+        case Handover::kBlank:
+          parse_word(entry.word, lg.settings, lg.modes, lg.band, entry.contact, lg.screen);
+          word_done = true;
+          break;
+        case Handover::kEnter:
+          enter_key(lg.settings, lg.modes, lg.band, entry, lg.screen);
+          word_done = true;
+          break;
+        case Handover::kEscape:
+          word_done = dispatch_command(lg);
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace logger

@@ -1,0 +1,209 @@
+#include "logger/screen/logging_screen.h"
+
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/layout.h"
+#include "console/numbers.h"
+#include "console/screen.h"
+
+namespace logger {
+namespace {
+
+constexpr std::string_view kHeaderLine = "QUORVEL'S LOGGING AND DUPING PROGRAM";
+constexpr int kHeaderColumn = 20;
+
+// Columns of the echo row.
+constexpr int kEchoCallColumn = 10;
+constexpr int kEchoRstColumn = 25;
+constexpr int kEchoExchangeColumn = 33;
+
+// The messages of the message row cover and clear its first 40 columns.
+constexpr std::size_t kMessageWidth = 40;
+constexpr std::string_view kNoMatchLine = " NO MATCH  NO MATCH   NO MATCH          ";
+static_assert(kNoMatchLine.size() == kMessageWidth);
+
+// The separator, the softkey rows' blanks and the typing window's blanks
+// stop short of column 80, whose write would wrap or scroll.
+constexpr int kRowWidth = 79;
+
+// Softkey label k (1-8) stands at column 2 + 10 * (k - 1).
+int softkey_column(int k) { return 2 + 10 * (k - 1); }
+
+// The lower text of label 2: two blanks and the mode, in 8 characters.
+std::string mode_label(std::string_view mode) {
+  std::string lower = "  " + std::string(mode);
+  lower.resize(8, ' ');
+  return lower;
+}
+
+std::string_view time_mode_label(bool manual_time) { return manual_time ? " MANUAL " : "  AUTO  "; }
+
+}  // namespace
+
+void LoggingScreen::draw_softkey_label(int k, std::string_view upper, std::string_view lower) {
+  const int column = softkey_column(k);
+  screen_.set_cursor(kSoftkeyUpperRow, column);
+  screen_.reverse_video();
+  console::Print(screen_).text(upper);
+  screen_.normal_video();
+  screen_.set_cursor(kSoftkeyLowerRow, column);
+  screen_.reverse_video();
+  console::Print(screen_).text(lower);
+  screen_.normal_video();
+}
+
+void LoggingScreen::draw(std::string_view band_file, std::string_view description,
+                         std::string_view mode, bool manual_time) {
+  draw_softkey_label(1, "1: UNDO ", "  LAST  ");
+  show_mode(mode);
+  draw_softkey_label(3, "3: PRINT", "   LOG  ");
+  draw_softkey_label(4, "4: PRINT", "  DUPE  ");
+  draw_softkey_label(5, "5:  NEW ", "  BAND  ");
+  show_time_mode(manual_time);
+  draw_softkey_label(7, "7:  NEW ", "OPERATOR");
+  draw_softkey_label(8, "8: STOP ", "        ");
+
+  screen_.set_cursor(kSeparatorRow, 1);
+  console::Print(screen_).text(std::string(kRowWidth, '-')).end();
+
+  screen_.set_cursor(kHeaderRow, kHeaderColumn);
+  screen_.reverse_video();
+  console::Print(screen_).text(kHeaderLine);
+  screen_.normal_video();
+
+  // The description follows in the next print zone (column 15 for names of
+  // up to 13 characters).
+  screen_.set_cursor(kBandLineRow, 1);
+  console::Print(screen_).text(band_file).zone().text(description);
+}
+
+void LoggingScreen::show_mode(std::string_view mode) {
+  draw_softkey_label(2, "2: MODE:", mode_label(mode));
+}
+
+void LoggingScreen::show_time_mode(bool manual_time) {
+  draw_softkey_label(6, "6: TIME ", time_mode_label(manual_time));
+}
+
+void LoggingScreen::blank_softkeys() {
+  const std::string blanks(kRowWidth, ' ');
+  screen_.set_cursor(kSoftkeyUpperRow, 1);
+  console::Print(screen_).text(blanks);
+  screen_.set_cursor(kSoftkeyLowerRow, 1);
+  console::Print(screen_).text(blanks);
+  screen_.set_cursor(kSoftkeyLowerRow, 1);
+}
+
+void LoggingScreen::show_multiplier_count(int count) {
+  screen_.set_cursor(kMultiplierRow, 1);
+  console::Print(screen_)
+      .text("SECTIONS WORKED:  ")
+      .text(console::number_text(static_cast<int16_t>(count)));
+}
+
+void LoggingScreen::show_recent_entries(const InMemoryLog& log) {
+  const int last = log.last();
+  const int shown = kRecentEntriesLastRow - kRecentEntriesFirstRow + 1;
+  screen_.normal_video();
+  for (int i = last - shown + 1; i <= last; ++i) {
+    if (i < 1) continue;
+    screen_.set_cursor(kRecentEntriesLastRow - (last - i), 1);
+    console::Print(screen_)
+        .text(console::number_text(static_cast<int16_t>(i)))
+        .text(std::string_view(log.line(i).text()).substr(0, contest::LogLine::kLength));
+  }
+}
+
+void LoggingScreen::echo_call(std::string_view display_form, bool line_end) {
+  screen_.set_cursor(kEchoRow, kEchoCallColumn);
+  screen_.blinking_reverse_video();
+  console::Print p(screen_);
+  p.text(display_form);
+  if (line_end) p.end();
+  screen_.normal_video();
+}
+
+void LoggingScreen::echo_rst(std::string_view rst) {
+  screen_.set_cursor(kEchoRow, kEchoRstColumn);
+  screen_.blinking_reverse_video();
+  console::Print(screen_).text(rst);
+  screen_.normal_video();
+}
+
+void LoggingScreen::echo_exchange(std::string_view exchange) {
+  screen_.set_cursor(kEchoRow, kEchoExchangeColumn);
+  screen_.blinking_reverse_video();
+  console::Print(screen_).text(exchange);
+  screen_.normal_video();
+}
+
+console::Print LoggingScreen::at_message_row() {
+  screen_.set_cursor(kMessageRow, 1);
+  return console::Print(screen_);
+}
+
+void LoggingScreen::message(std::string_view text) { at_message_row().text(text); }
+
+void LoggingScreen::clear_message() { message(std::string(kMessageWidth, ' ')); }
+
+void LoggingScreen::show_no_match() {
+  screen_.set_cursor(kMessageRow, 1);
+  screen_.blinking_normal_video();
+  console::Print(screen_).text(kNoMatchLine);
+  screen_.normal_video();
+}
+
+void LoggingScreen::show_dupe(const contest::LogLine& earlier, int entry) {
+  screen_.set_cursor(kMessageRow, 1);
+  screen_.blinking_normal_video();
+  console::Print(screen_)
+      .text("DUPE DUPE AT ")
+      .text(earlier.when())
+      .text(" (")
+      .text(console::number_text(static_cast<int16_t>(entry)))
+      .text(")      ");
+  screen_.normal_video();
+  console::Print(screen_).text("\a\a\a\a");
+}
+
+int LoggingScreen::ask_number(console::Keyboard& keyboard, std::string_view question) {
+  screen_.set_cursor(kMessageRow, 1);
+  return console::input_integer(keyboard, screen_, question, /*question_mark=*/true);
+}
+
+void LoggingScreen::echo_key(uint8_t c) {
+  console::Print(screen_).text(std::string(1, static_cast<char>(c)));
+}
+
+void LoggingScreen::show_typing_window(const TypingWindow& window) {
+  const std::string blanks(kRowWidth, ' ');
+  for (int row = kTypingWindowFirstRow; row <= kEntryLineRow; ++row) {
+    screen_.set_cursor(row, 1);
+    console::Print(screen_).text(blanks);
+    screen_.set_cursor(row, 1);
+    console::Print(screen_).text(window.line_on_row(row));
+  }
+  cursor_to_entry_line(window.entry_column);
+}
+
+void LoggingScreen::cursor_to_entry_line(int column) { screen_.set_cursor(kEntryLineRow, column); }
+
+// The whole row blanked, the cursor left where it was: the edit line's
+// erase to the end of the line from column 1.
+void LoggingScreen::erase_edit_line() {
+  for (int col = 1; col <= console::Screen::kCols; ++col) screen_.put_cell(kEditLineRow, col, ' ');
+}
+
+std::string LoggingScreen::edit_on_edit_line(console::Keyboard& keyboard, std::string_view line,
+                                             const TypingWindow& window) {
+  erase_edit_line();
+  screen_.set_cursor(kEditLineRow, 1);
+  const std::string edited = keyboard.read_line(line, /*home_to_start=*/true);
+  // A line longer than the row ran on over the typing window below.
+  if (edited.size() >= console::Screen::kCols) show_typing_window(window);
+  erase_edit_line();
+  return edited;
+}
+
+}  // namespace logger

@@ -1,0 +1,116 @@
+// The logging screen: the one screen of the logger while a band is worked,
+// 25 rows of 80 columns on which every area has a fixed place. The steps of
+// the logger write to it only through here, so each row, each column and
+// each colour pair stands in this one file:
+//
+//   row  1      header line, reverse video
+//   row  2      band line: band log file name, contest description
+//   row  3      multiplier count
+//   rows 4-14   recent entries, the newest on row 14
+//   rows 15-16  the operating aids' place (nothing writes them yet)
+//   row  17     echo row: call display form, RST value, exchange, blinking
+//   row  18     message row: dupe warning, no-match line, prompts, results
+//   row  19     separator line
+//   rows 20-23  typing window, the entry line on row 23 (row 20 is also the
+//               edit command's line)
+//   rows 24-25  softkey labels, reverse video
+//
+// Every write in another colour pair ends with a return to normal video.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/layout.h"
+#include "contest/log_line.h"
+#include "logger/band/in_memory_log.h"
+#include "logger/screen/typing_window.h"
+
+namespace console {
+class Keyboard;
+class Screen;
+}  // namespace console
+
+namespace logger {
+
+class LoggingScreen {
+ public:
+  static constexpr int kHeaderRow = 1;
+  static constexpr int kBandLineRow = 2;
+  static constexpr int kMultiplierRow = 3;
+  static constexpr int kRecentEntriesFirstRow = 4;
+  static constexpr int kRecentEntriesLastRow = 14;
+  static constexpr int kAidsFirstRow = 15;
+  static constexpr int kAidsLastRow = 16;
+  static constexpr int kEchoRow = 17;
+  static constexpr int kMessageRow = 18;
+  static constexpr int kSeparatorRow = 19;
+  static constexpr int kTypingWindowFirstRow = 20;
+  static constexpr int kEntryLineRow = 23;
+  static constexpr int kEditLineRow = 20;
+  static constexpr int kSoftkeyUpperRow = 24;
+  static constexpr int kSoftkeyLowerRow = 25;
+
+  explicit LoggingScreen(console::Screen& screen) : screen_(screen) {}
+
+  // The fixed parts, on a screen just cleared: the eight softkey labels,
+  // the separator line, the header line and the band line (the band log
+  // file name stands for the band). The cursor is left after the band line.
+  void draw(std::string_view band_file, std::string_view description, std::string_view mode,
+            bool manual_time);
+  // Softkey label 2 with the mode, label 6 with the time mode.
+  void show_mode(std::string_view mode);
+  void show_time_mode(bool manual_time);
+  // Rows 24 and 25 blanked, the cursor at row 25, column 1: the labels go
+  // as the program stops.
+  void blank_softkeys();
+
+  // Row 3: "SECTIONS WORKED:  " and the count in signed form.
+  void show_multiplier_count(int count);
+  // Rows 4-14: the last eleven entries of `log`, newest on row 14; rows
+  // above the first entry keep what they showed.
+  void show_recent_entries(const InMemoryLog& log);
+
+  // Row 17, blinking: the call display form at column 10 (ending the line
+  // when `line_end`), the RST value at 25, the exchange at 33.
+  void echo_call(std::string_view display_form, bool line_end = false);
+  void echo_rst(std::string_view rst);
+  void echo_exchange(std::string_view exchange);
+
+  // Row 18 from column 1: a message, or 40 blanks; or a write statement
+  // there for a message of several items.
+  void message(std::string_view text);
+  void clear_message();
+  console::Print at_message_row();
+  // The dupe check's answers on row 18, blinking: the no-match line, or the
+  // dupe warning with the earlier entry's date, time and number and four
+  // bells.
+  void show_no_match();
+  void show_dupe(const contest::LogLine& earlier, int entry);
+  // A whole number asked for on row 18 after `question` and "? ".
+  int ask_number(console::Keyboard& keyboard, std::string_view question);
+
+  // A typed key shown at the cursor (the entry line, or the answer to a
+  // prompt on row 18), as typed.
+  void echo_key(uint8_t c);
+  // Rows 20-23 drawn from the typing window, and the cursor back at its
+  // entry column on row 23.
+  void show_typing_window(const TypingWindow& window);
+  // The cursor on the entry line at `column`, where the next key shows.
+  void cursor_to_entry_line(int column);
+
+  // `line` edited in place on row 20 by the console's line editor (Enter
+  // ends); row 20 is blank again afterwards, and the typing window drawn
+  // again when the edited line ran on over it. Returns the edited text.
+  std::string edit_on_edit_line(console::Keyboard& keyboard, std::string_view line,
+                                const TypingWindow& window);
+
+ private:
+  void draw_softkey_label(int k, std::string_view upper, std::string_view lower);
+  void erase_edit_line();
+
+  console::Screen& screen_;
+};
+
+}  // namespace logger
