@@ -19,10 +19,6 @@ using e2e::SessionOptions;
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
-bool contains(const std::string& s, const std::string& part) {
-  return s.find(part) != std::string::npos;
-}
-
 // A FIFO in a fresh directory that the demo watches.
 struct Fifo {
   console::testing::TempDir dir;
@@ -51,8 +47,8 @@ TEST(KeyWait, WatchedFdRedrawsWithoutAKeyAndTheLineGoesOn) {
   EXPECT_EQ(s.cursor(), std::make_pair(2, 9));
   const std::vector<std::string> attrs = s.rows_with_attributes();
   ASSERT_GE(attrs.size(), 16u);
-  EXPECT_FALSE(contains(attrs[1], "\033[7m")) << attrs[1];
-  EXPECT_TRUE(contains(attrs[15], "\033[7mCHANGE 1")) << attrs[15];
+  EXPECT_EQ(attrs[1].find("\033[7m"), std::string::npos) << attrs[1];
+  EXPECT_NE(attrs[15].find("\033[7mCHANGE 1"), std::string::npos) << attrs[15];
 
   // It waits on, and wakes again.
   fifo.write("7010 CW\n");
@@ -71,7 +67,7 @@ TEST(KeyWait, WatchedFdRedrawsWithoutAKeyAndTheLineGoesOn) {
   s.press("Enter");
   ASSERT_TRUE(s.wait_for_exit());
   EXPECT_EQ(s.exit_status(), 0);
-  EXPECT_TRUE(contains(s.screen(), "Got: ABCDEFGHIJ")) << s.screen();
+  EXPECT_EQ(s.row(3), "Got: ABCDEFGHIJ");
 }
 
 }  // namespace
