@@ -63,11 +63,13 @@ class KeySource {
   // Has next_key() call `on_ready`, on the thread that waits, each time
   // `fd` is readable while it waits for a key, and then wait on: no key is
   // delivered for it, and a key that is there is delivered first, so no key
-  // waits for the fd. `on_ready` must read what made `fd` readable, or it
-  // is called again at once; an exception from it leaves next_key(). An fd
-  // that hangs up or is closed is no longer watched. Watching an fd again
-  // replaces its call. Returns false when the source cannot watch (the
-  // default): it then only delivers keys.
+  // waits for the fd. `on_ready` runs between keys, so it is quick: it
+  // takes what another thread has ready and never waits itself. It must
+  // read what made `fd` readable, or it is called again at once; an
+  // exception from it leaves next_key(). An fd that hangs up or is closed
+  // is no longer watched. Watching an fd again replaces its call. Returns
+  // false when the source cannot watch (the default): it then only
+  // delivers keys.
   virtual bool watch(int fd, std::function<void()> on_ready) {
     (void)fd;
     (void)on_ready;
