@@ -1,6 +1,8 @@
 // Keys, function-key strings and the one-key read.
 #include "console/keyboard.h"
 
+#include <utility>
+
 #include "console/errors.h"
 #include "console/screen.h"
 
@@ -97,6 +99,51 @@ uint8_t Keyboard::read_key() {
     default:
       return 0;
   }
+}
+
+Keyboard::Watch::Watch(Watch&& other) noexcept
+    : source_(std::exchange(other.source_, nullptr)), fd_(std::exchange(other.fd_, -1)) {}
+
+Keyboard::Watch& Keyboard::Watch::operator=(Watch&& other) noexcept {
+  if (this != &other) {
+    end();
+    source_ = std::exchange(other.source_, nullptr);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Keyboard::Watch::~Watch() { end(); }
+
+void Keyboard::Watch::end() {
+  if (source_ != nullptr) source_->unwatch(fd_);
+  source_ = nullptr;
+  fd_ = -1;
+}
+
+Keyboard::Watch Keyboard::watch(int fd, std::function<void()> on_ready) {
+  auto run = [this, on_ready = std::move(on_ready)] {
+    // Put back even when the call ends the program: its end report is
+    // written where the program stood.
+    struct Restore {
+      Screen& screen;
+      const int row = screen.cursor_row(), col = screen.cursor_col();
+      const int fg = screen.foreground(), bg = screen.background();
+      const bool half_block = screen.half_block_cursor();
+      ~Restore() {
+        screen.set_cursor(row, col);
+        screen.set_colour(fg, bg);
+        screen.set_half_block_cursor(half_block);
+      }
+    };
+    {
+      Restore restore{screen_};
+      on_ready();
+    }
+    display_.show(screen_);
+  };
+  if (!source_.watch(fd, std::move(run))) return Watch();
+  return Watch(&source_, fd);
 }
 
 void Keyboard::set_insert(bool on) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,24 @@ class KeySource {
   // next next_key() returns it. A source that can tell lets a break cut a
   // function-key expansion short.
   virtual bool break_waiting() { return false; }
+
+  // Has next_key() call `on_ready`, on the thread that waits, each time
+  // `fd` is readable while it waits for a key, and then wait on: no key is
+  // delivered for it, and a key that is there is delivered first, so no key
+  // waits for the fd. `on_ready` runs between keys, so it is quick: it
+  // takes what another thread has ready and never waits itself. It must
+  // read what made `fd` readable, or it is called again at once; an
+  // exception from it leaves next_key(). An fd that hangs up or is closed
+  // is no longer watched. Watching an fd again replaces its call. Returns
+  // false when the source cannot watch (the default): it then only
+  // delivers keys.
+  virtual bool watch(int fd, std::function<void()> on_ready) {
+    (void)fd;
+    (void)on_ready;
+    return false;
+  }
+  // Stops watching `fd`; before `fd` is closed.
+  virtual void unwatch(int fd) { (void)fd; }
 };
 
 // Shows the screen model; the real terminal draws it.
@@ -93,6 +112,33 @@ class Keyboard {
   std::string read_line(std::string_view initial, bool home_to_start = false);
 
   bool insert_flag() const { return insert_; }
+
+  // Watching an fd while the keyboard waits for a key, for as long as the
+  // Watch lives (it outlives neither the keyboard nor the fd).
+  class Watch {
+   public:
+    Watch() = default;
+    Watch(Watch&& other) noexcept;
+    Watch& operator=(Watch&& other) noexcept;
+    ~Watch();
+    // False when the key source cannot watch: the call is never made.
+    bool active() const { return source_ != nullptr; }
+
+   private:
+    friend class Keyboard;
+    Watch(KeySource* source, int fd) : source_(source), fd_(fd) {}
+    void end();
+    KeySource* source_ = nullptr;
+    int fd_ = -1;
+  };
+
+  // While the keyboard waits for a key, runs `on_ready` each time `fd` is
+  // readable (see KeySource::watch), then shows the screen, so what it
+  // changed is seen at once while the operator is not typing. The cursor,
+  // the colour pair and the cursor shape are put back after it: the line
+  // being typed goes on where it was (so the call writes within its rows,
+  // and scrolls nothing).
+  [[nodiscard]] Watch watch(int fd, std::function<void()> on_ready);
 
   static constexpr int kLineLimit = 255;
   static constexpr std::size_t kFunctionKeyLength = 15;

@@ -18,7 +18,7 @@ namespace contest_export {
 namespace {
 
 constexpr const char* kProgram = "log_export";
-constexpr int kMaxSkipReports = 20;  // a file without its marker gives 2000
+constexpr int kMaxReports = 20;  // a file without its marker gives 2000 skipped
 
 constexpr const char* kHelp =
     "Usage: log_export [OPTION]...\n"
@@ -57,6 +57,18 @@ constexpr const char* kHelp =
     "Known bands: 160 80 75 40 30 20 17 15 12 10 6 2 222 432, with or without M\n"
     "(40M, 40 M), and 1.8 3.5 7 10.1 14 18 21 24 28 50 144 in MHz.\n"
     "Exit status: 0 done, 1 an error or a skipped entry, 2 a wrong command line.\n";
+
+// One line per report on `err`, the first kMaxReports of them, then how
+// many more entries were `what`.
+void report(std::ostream& err, const std::vector<std::string>& reports, std::string_view what) {
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    if (i == static_cast<std::size_t>(kMaxReports)) {
+      err << kProgram << ": " << reports.size() - i << " more entries " << what << "\n";
+      return;
+    }
+    err << kProgram << ": " << reports[i] << "\n";
+  }
+}
 
 struct UsageError {
   std::string message;
@@ -394,15 +406,9 @@ int run_log_export(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitFailure;
   }
 
-  int reported = 0;
-  for (const std::string& s : result.skipped) {
-    if (++reported > kMaxSkipReports) {
-      err << kProgram << ": " << result.skipped.size() - kMaxSkipReports
-          << " more entries skipped\n";
-      break;
-    }
-    err << kProgram << ": " << s << "\n";
-  }
+  report(err, result.skipped, "skipped");
+  // The file is whole with these: they do not change the exit status.
+  report(err, result.notes, "written at the band's frequency");
 
   if (cl.output.empty()) {
     out << result.text;

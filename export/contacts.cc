@@ -256,13 +256,31 @@ std::string entry_fault(const LoggedEntry& e, int16_t code, const ContactRules& 
 
 }  // namespace
 
+std::string entry_place(const LoggedEntry& entry) {
+  return "band " + entry.band + " (" + entry.file + "), entry " + std::to_string(entry.number);
+}
+
+WrittenFrequency written_frequency(const LoggedEntry& entry, const contest::BandInfo& band) {
+  const std::string field = trimmed(entry.frequency);
+  if (field.empty()) return {band, ""};
+  // Six digits at most: the field's width.
+  if (field.size() > 6 || !all_of(field, digit) || std::stol(field) == 0)
+    return {band, "frequency field " + quoted(entry.frequency) +
+                      " is not a whole number of kHz; written at the band's frequency"};
+  const long khz = std::stol(field);
+  contest::BandInfo at = contest::band_at_khz(khz);
+  if (at.adif_band.empty() || at.adif_band != band.adif_band)
+    return {band, "frequency " + std::to_string(khz) +
+                      " kHz lies outside the band; written at the band's frequency"};
+  return {at, ""};
+}
+
 Contacts make_contacts(const ContestLog& log, const ContactRules& rules) {
   const int16_t code = log.settings.exchange_code;
   Contacts out;
   for (const LoggedEntry& e : log.entries) {
     if (const std::string fault = entry_fault(e, code, rules); !fault.empty()) {
-      out.skipped.push_back("band " + e.band + " (" + e.file + "), entry " +
-                            std::to_string(e.number) + ": " + fault + "; skipped");
+      out.skipped.push_back(entry_place(e) + ": " + fault + "; skipped");
       continue;
     }
     Contact c;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "contest/band_plan.h"
 #include "export/contest_log.h"
 
 namespace contest_export {
@@ -61,6 +62,22 @@ bool is_arrl_rac_section(std::string_view abbreviation);
 // each Backspace (code 8), which the logger keeps as a key like any other,
 // applied to the character before it ("W2XY", Backspace, "Z" is W2XZ).
 std::string operator_as_typed(std::string_view operator_field);
+
+// Where an entry stands, for a report: "band 20 (HM20.DAT), entry 3".
+std::string entry_place(const LoggedEntry& entry);
+
+// The band and frequency a contact is written at: the frequency stored with
+// its entry (a whole number of kHz in the ninth field, blanks around it
+// aside) when it lies in the entry's band, else the band's own. The band
+// log is the band the contact was logged and checked on, so a stored
+// frequency outside it (a rig on another band, or read through a
+// transverter) is not taken. `note` tells why a stored field was not taken;
+// it is empty when one was, or none was stored (blanks).
+struct WrittenFrequency {
+  contest::BandInfo at;
+  std::string note;
+};
+WrittenFrequency written_frequency(const LoggedEntry& entry, const contest::BandInfo& band);
 
 struct Contact {
   const LoggedEntry* entry = nullptr;

@@ -47,6 +47,7 @@ void read_band(console::Files& files, const std::string& band, int band_index,
       e.date = record.date;
       e.time = record.time;
       e.op = record.operator_call();
+      e.frequency = record.ninth;
       out.push_back(std::move(e));
     });
     files.close(kFile);

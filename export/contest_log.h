@@ -26,6 +26,9 @@ struct LoggedEntry {
   std::string file;    // its band log file name
   int number = 0;      // entry number = record number
   std::string prefix, suffix, exchange, rst, mode, date, time, op;
+  // The ninth field as stored: blanks, or the rig's frequency in whole kHz
+  // when the logger read one from the rig ("14025 ").
+  std::string frequency;
 };
 
 struct ContestLog {

@@ -80,13 +80,14 @@ void append_adif_field(std::string& out, std::string_view name, std::string_view
 
 std::string write_cabrillo(const Options& options, const ContestLog& log,
                            const std::vector<Contact>& contacts,
-                           const std::vector<contest::BandInfo>& bands) {
+                           const std::vector<contest::BandInfo>& at) {
   const bool field_day_like = !has_signal_report(log.settings.exchange_code);
   std::vector<std::string> category_bands;
   bool cw = false, phone = false;
   std::vector<std::string> operators;
-  for (const Contact& c : contacts) {
-    const std::string& b = bands[static_cast<std::size_t>(c.entry->band_index)].cabrillo_band;
+  for (std::size_t i = 0; i < contacts.size(); ++i) {
+    const Contact& c = contacts[i];
+    const std::string& b = at[i].cabrillo_band;
     if (std::find(category_bands.begin(), category_bands.end(), b) == category_bands.end())
       category_bands.push_back(b);
     (c.cw ? cw : phone) = true;
@@ -124,8 +125,9 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
   }
   for (const std::string& line : options.soapbox) tag("SOAPBOX", line);
 
-  for (const Contact& c : contacts) {
-    const contest::BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
+  for (std::size_t i = 0; i < contacts.size(); ++i) {
+    const Contact& c = contacts[i];
+    const contest::BandInfo& band = at[i];
     // Every part stands on every line: the contacts that lack one were
     // left out as bad entries.
     const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
@@ -140,7 +142,7 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
 
 std::string write_adif(const Options& options, const ContestLog& log,
                        const std::vector<Contact>& contacts,
-                       const std::vector<contest::BandInfo>& bands, const Timestamp& now) {
+                       const std::vector<contest::BandInfo>& at, const Timestamp& now) {
   const bool reports = has_signal_report(log.settings.exchange_code);
   std::string out = std::string("Contest log exported by ") + kProgramId + " " + kProgramVersion;
   out += kLineEnd;
@@ -157,8 +159,9 @@ std::string write_adif(const Options& options, const ContestLog& log,
   out += "<EOH>";
   out += kLineEnd;
 
-  for (const Contact& c : contacts) {
-    const contest::BandInfo& band = bands[static_cast<std::size_t>(c.entry->band_index)];
+  for (std::size_t i = 0; i < contacts.size(); ++i) {
+    const Contact& c = contacts[i];
+    const contest::BandInfo& band = at[i];
     const auto field = [&](std::string_view name, std::string_view data) {
       append_adif_field(out, name, data);
       out += ' ';
@@ -195,9 +198,16 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
   Contacts contacts = make_contacts(log, rules);
   const std::vector<contest::BandInfo> bands = resolve_bands(options, log, contacts.contacts);
   ExportResult result;
+  std::vector<contest::BandInfo> at;
+  for (const Contact& c : contacts.contacts) {
+    WrittenFrequency written =
+        written_frequency(*c.entry, bands[static_cast<std::size_t>(c.entry->band_index)]);
+    if (!written.note.empty()) result.notes.push_back(entry_place(*c.entry) + ": " + written.note);
+    at.push_back(std::move(written.at));
+  }
   result.text = options.format == Format::kCabrillo
-                    ? write_cabrillo(options, log, contacts.contacts, bands)
-                    : write_adif(options, log, contacts.contacts, bands, now);
+                    ? write_cabrillo(options, log, contacts.contacts, at)
+                    : write_adif(options, log, contacts.contacts, at, now);
   result.skipped = std::move(contacts.skipped);
   result.protected_files = log.band_files;
   result.protected_files.insert(result.protected_files.begin(),

@@ -43,8 +43,11 @@ struct Timestamp {
 };
 
 struct ExportResult {
-  std::string text;                          // the whole file
-  std::vector<std::string> skipped;          // entries left out, one report each
+  std::string text;                  // the whole file
+  std::vector<std::string> skipped;  // entries left out, one report each
+  // Entries written at the band's frequency in place of the frequency
+  // stored with them, one note each.
+  std::vector<std::string> notes;
   std::vector<std::string> protected_files;  // DOS names of the contest's own files
 };
 
@@ -53,14 +56,14 @@ struct ExportResult {
 // An unknown band with contacts, a missing or unreadable file: ExportError.
 ExportResult export_contest(const Options& options, console::Disk& disk, const Timestamp& now);
 
-// The two writers, on contacts already in time order; `bands` holds the
-// band of each place of the band list that has contacts.
+// The two writers, on contacts already in time order; `at` holds the band
+// and frequency of each contact (written_frequency).
 std::string write_cabrillo(const Options& options, const ContestLog& log,
                            const std::vector<Contact>& contacts,
-                           const std::vector<contest::BandInfo>& bands);
+                           const std::vector<contest::BandInfo>& at);
 std::string write_adif(const Options& options, const ContestLog& log,
                        const std::vector<Contact>& contacts,
-                       const std::vector<contest::BandInfo>& bands, const Timestamp& now);
+                       const std::vector<contest::BandInfo>& at, const Timestamp& now);
 
 // Appends one ADIF field: <NAME:length>data, the length counted from the
 // bytes of `data` as written.

@@ -27,9 +27,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "console/end_signal.h"
 #include "console/errors.h"
@@ -128,6 +131,7 @@ struct CursesTerminal::Impl {
   std::unique_ptr<terminal::TerminalInput> input;
   terminal::KeyDecoder decoder;
   std::deque<terminal::TerminalInput::Chunk> chunks;
+  std::vector<std::pair<int, std::function<void()>>> watches;
   struct sigaction old_resize = {};
 
   void install_signals();
@@ -145,6 +149,7 @@ struct CursesTerminal::Impl {
   void style(uint8_t attr, attr_t& a, short& pair);
   void set_cursor_shape(bool half_block);
   std::string shell_output() const;
+  void wait_for_input(std::chrono::milliseconds timeout);
 };
 
 // SIGHUP, SIGTERM and SIGINT end the program at the next key read, or at
@@ -430,7 +435,38 @@ Key CursesTerminal::next_key() {
       wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*d - now),
                         std::chrono::milliseconds(1), wait);
     }
-    m.input->wait(wait);
+    m.wait_for_input(wait);
+  }
+}
+
+bool CursesTerminal::watch(int fd, std::function<void()> on_ready) {
+  unwatch(fd);
+  impl_->watches.emplace_back(fd, std::move(on_ready));
+  return true;
+}
+
+void CursesTerminal::unwatch(int fd) {
+  std::erase_if(impl_->watches, [fd](const auto& w) { return w.first == fd; });
+}
+
+// Waits for the input and the watched fds, then makes the calls of those
+// that are readable. One that hung up or was closed is dropped: it would
+// wake every wait from now on.
+void CursesTerminal::Impl::wait_for_input(std::chrono::milliseconds timeout) {
+  std::vector<pollfd> watched;
+  for (const auto& w : watches) watched.push_back({w.first, POLLIN, 0});
+  input->wait(timeout, watched);
+  for (const pollfd& p : watched) {
+    const auto w = std::find_if(watches.begin(), watches.end(),
+                                [&](const auto& e) { return e.first == p.fd; });
+    if (w == watches.end()) continue;  // an earlier call stopped it
+    if ((p.revents & POLLIN) != 0) {
+      // A copy: the call may stop or replace its own watch.
+      const std::function<void()> on_ready = w->second;
+      on_ready();
+    } else if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      watches.erase(w);
+    }
   }
 }
 

@@ -7,8 +7,8 @@
 // operator to enlarge it, and keys are ignored until it is large enough.
 // The keypad is put in numeric mode, where it sends its characters as they
 // are. SIGHUP, SIGTERM and SIGINT end the program cleanly at the next key
-// read. A terminal type that is unknown or cannot move the cursor is
-// refused.
+// read. Besides keys, the key wait can wake for other fds (watch()). A
+// terminal type that is unknown or cannot move the cursor is refused.
 //
 // At the end the terminal is restored with the last screen left in the
 // shell as the program left it, and keys typed ahead are discarded, so
@@ -38,6 +38,12 @@ class CursesTerminal : public KeySource, public Display {
   // 10, Backspace as 8, Esc alone as 27. Throws ProgramEnd (normal end)
   // once SIGHUP, SIGTERM or SIGINT was received, or the terminal went away.
   Key next_key() override;
+
+  // The wait for a key also polls the watched fds and makes their calls
+  // (KeySource::watch). Keys are read by a thread of their own meanwhile,
+  // so a call does not hold up their arrival times.
+  bool watch(int fd, std::function<void()> on_ready) override;
+  void unwatch(int fd) override;
 
   // Restores the terminal, leaves the last screen shown in the shell and
   // discards the keys typed ahead. Safe to call more than once.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <vector>
 
 namespace console::terminal {
 namespace {
@@ -96,19 +97,25 @@ TerminalInput::Clock::time_point TerminalInput::take(std::deque<Chunk>& out) {
   return Clock::now();
 }
 
-void TerminalInput::wait(std::chrono::milliseconds timeout) {
+void TerminalInput::wait(std::chrono::milliseconds timeout, std::span<pollfd> watched) {
+  for (pollfd& w : watched) w.revents = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!chunks_.empty()) return;
   }
   if (ended_ || wake_[0] < 0) return;
-  struct pollfd p = {wake_[0], POLLIN, 0};
+  std::vector<pollfd> p;
+  p.reserve(1 + watched.size());
+  p.push_back({wake_[0], POLLIN, 0});
+  p.insert(p.end(), watched.begin(), watched.end());
   const int ms = static_cast<int>(timeout.count() < 0 ? 0 : timeout.count());
-  if (::poll(&p, 1, ms) > 0) {
+  if (::poll(p.data(), p.size(), ms) <= 0) return;
+  if (p[0].revents != 0) {
     char drain[64];
     while (::read(wake_[0], drain, sizeof drain) > 0) {
     }
   }
+  for (std::size_t i = 0; i < watched.size(); ++i) watched[i].revents = p[i + 1].revents;
 }
 
 }  // namespace console::terminal

@@ -8,10 +8,13 @@
 // keep their own times.
 #pragma once
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -39,8 +42,11 @@ class TerminalInput {
   Clock::time_point take(std::deque<Chunk>& out);
 
   // Waits until a chunk is ready to take, the input ends, a signal
-  // arrives, or `timeout` passes.
-  void wait(std::chrono::milliseconds timeout);
+  // arrives, `timeout` passes, or one of `watched` has an event of those
+  // asked for in its `events`: each one's `revents` tells (all 0 when the
+  // wait ended for another reason, or did not wait at all because a chunk
+  // or the end was there).
+  void wait(std::chrono::milliseconds timeout, std::span<pollfd> watched = {});
 
   // True once the input has ended (the terminal hung up or was closed);
   // chunks read before stay to be taken.

@@ -1,9 +1,12 @@
 #include "console/terminal/terminal_input.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <thread>
@@ -48,6 +51,64 @@ TEST(TerminalInput, ReadsKeepTheirArrivalTimes) {
   EXPECT_TRUE(in.ended());
   in.stop();
   close(fds[0]);
+}
+
+// The key wait also wakes for a watched fd made readable by another thread
+// (the rig monitor's change fd), and tells which one; the keys that come
+// after are read as they were typed.
+TEST(TerminalInput, WaitWakesForAWatchedFd) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  const int change = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(change, 0);
+  const int quiet = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(quiet, 0);
+  TerminalInput in(keys[0]);
+  std::thread rig([change] {
+    std::this_thread::sleep_for(50ms);
+    const uint64_t one = 1;
+    EXPECT_EQ(write(change, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+  });
+  pollfd watched[] = {{quiet, POLLIN, 0}, {change, POLLIN, 0}};
+  in.wait(30s, watched);  // returns long before: the change wakes it
+  rig.join();
+  EXPECT_EQ(watched[0].revents, 0);
+  EXPECT_EQ(watched[1].revents, POLLIN);
+  std::deque<TerminalInput::Chunk> none;
+  in.take(none);
+  EXPECT_TRUE(none.empty()) << "a change came in as a key";
+
+  ASSERT_EQ(write(keys[1], "\033OP", 3), 3);
+  const std::deque<TerminalInput::Chunk> chunks = take_chunks(in, 1);
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].bytes, "\033OP");
+  in.stop();
+  for (const int fd : {keys[0], keys[1], change, quiet}) close(fd);
+}
+
+// Keys come first: with a key waiting to be taken, the wait returns at once
+// and reports no watched fd, readable or not.
+TEST(TerminalInput, WaitingKeyComesBeforeAWatchedFd) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  const int change = eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK);  // readable already
+  ASSERT_GE(change, 0);
+  TerminalInput in(keys[0]);
+  ASSERT_EQ(write(keys[1], "a", 1), 1);
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  pollfd watched[] = {{change, POLLIN, 0}};
+  // Until the reader has the key, the wait may see the change.
+  for (;;) {
+    in.wait(100ms, watched);
+    if (watched[0].revents == 0 || std::chrono::steady_clock::now() > until) break;
+  }
+  EXPECT_EQ(watched[0].revents, 0);
+  std::deque<TerminalInput::Chunk> chunks;
+  in.take(chunks);
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].bytes, "a");
+  in.stop();
+  for (const int fd : {keys[0], keys[1], change}) close(fd);
 }
 
 // After stop() nothing more is read: the bytes stay for whoever reads the

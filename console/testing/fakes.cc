@@ -46,25 +46,61 @@ std::vector<std::string> TempDir::names() const {
   return names;
 }
 
+ScriptedKeys::ScriptedKeys(std::vector<Key> keys) {
+  for (const Key& key : keys) press(key);
+}
+
 ScriptedKeys& ScriptedKeys::type(std::string_view text) {
-  for (char c : text) keys_.push_back(Key::character(static_cast<uint8_t>(c)));
+  for (char c : text) press(Key::character(static_cast<uint8_t>(c)));
   return *this;
 }
 
 ScriptedKeys& ScriptedKeys::press(Key key) {
-  keys_.push_back(key);
+  steps_.push_back(Step{key, std::nullopt});
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::ready(int fd) {
+  steps_.push_back(Step{Key{}, fd});
   return *this;
 }
 
 Key ScriptedKeys::next_key() {
-  if (keys_.empty()) throw KeysExhausted{};
-  Key key = keys_.front();
-  keys_.pop_front();
+  while (!steps_.empty() && steps_.front().ready_fd) {
+    const int fd = *steps_.front().ready_fd;
+    steps_.pop_front();
+    const auto watch = std::find_if(watches_.begin(), watches_.end(),
+                                    [fd](const auto& w) { return w.first == fd; });
+    if (watch == watches_.end()) continue;
+    // A copy: the call may stop or replace its own watch.
+    const std::function<void()> on_ready = watch->second;
+    on_ready();
+  }
+  if (steps_.empty()) throw KeysExhausted{};
+  Key key = steps_.front().key;
+  steps_.pop_front();
   return key;
 }
 
 bool ScriptedKeys::break_waiting() {
-  return !keys_.empty() && keys_.front().code == Key::Code::kBreak;
+  return !steps_.empty() && !steps_.front().ready_fd &&
+         steps_.front().key.code == Key::Code::kBreak;
+}
+
+bool ScriptedKeys::watch(int fd, std::function<void()> on_ready) {
+  unwatch(fd);
+  watches_.emplace_back(fd, std::move(on_ready));
+  return true;
+}
+
+void ScriptedKeys::unwatch(int fd) {
+  std::erase_if(watches_, [fd](const auto& w) { return w.first == fd; });
+}
+
+std::vector<int> ScriptedKeys::watched() const {
+  std::vector<int> fds;
+  for (const auto& w : watches_) fds.push_back(w.first);
+  return fds;
 }
 
 DateTime FixedClock::now() {

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/clock.h"
@@ -29,18 +31,32 @@ struct KeysExhausted {};
 class ScriptedKeys : public KeySource {
  public:
   ScriptedKeys() = default;
-  explicit ScriptedKeys(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
+  explicit ScriptedKeys(std::vector<Key> keys);
   // Adds the characters of `text` as character keys.
   ScriptedKeys& type(std::string_view text);
   ScriptedKeys& press(Key key);
-  Key next_key() override;  // throws KeysExhausted when empty
+  // A watched fd is readable at this point of the script ("the rig
+  // changed here"): the next key wait makes its call, as the terminal
+  // does while it waits, and then takes the key after it. An fd not
+  // watched then is passed over, as the terminal would not look at it.
+  ScriptedKeys& ready(int fd);
+  Key next_key() override;  // throws KeysExhausted when no key is left
   // A break next in the script counts as pressed while an expansion is
   // still pending.
   bool break_waiting() override;
-  bool empty() const { return keys_.empty(); }
+  bool watch(int fd, std::function<void()> on_ready) override;
+  void unwatch(int fd) override;
+  bool empty() const { return steps_.empty(); }
+  // The fds watched now.
+  std::vector<int> watched() const;
 
  private:
-  std::deque<Key> keys_;
+  struct Step {
+    Key key;
+    std::optional<int> ready_fd;  // a readiness in place of a key
+  };
+  std::deque<Step> steps_;
+  std::vector<std::pair<int, std::function<void()>>> watches_;
 };
 
 // A display that shows nothing: it counts the times the real terminal would

@@ -7,10 +7,19 @@
 //                           with status 3, "stop" with a STOP report,
 //                           "full" fills all 25 rows and ends with a
 //                           "Disk Write Protect" report from row 23
+//   terminal_demo watch F   runs through run_on_terminal and reads a line
+//                           while it watches the FIFO F: each text written
+//                           into F is shown on row 16 in reverse video at
+//                           once, with the thread it arrived on, and the
+//                           line read is greeted at the end
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/errors.h"
@@ -96,11 +105,55 @@ int console_demo(console::Console& c) {
   return name == "three" ? 3 : 0;
 }
 
+// The key wait wakes for the FIFO without a key, and the call runs on the
+// program's own thread; it moves the cursor and the colours on purpose, so
+// a test sees that the line being typed goes on unharmed.
+int watch_demo(console::Console& c, const char* fifo) {
+  // Read and write: the FIFO then never hangs up between two writers.
+  const int fd = ::open(fifo, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    c.screen.write(std::string("cannot open ") + fifo);
+    return 1;
+  }
+  const std::thread::id program_thread = std::this_thread::get_id();
+  int changes = 0;
+  c.screen.write("WATCH DEMO");
+  c.screen.line_end();
+  std::string line;
+  {
+    const console::Keyboard::Watch watch = c.keyboard.watch(fd, [&] {
+      char bytes[64];
+      const ssize_t n = ::read(fd, bytes, sizeof bytes);
+      if (n <= 0) return;
+      std::string text(bytes, static_cast<std::size_t>(n));
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      ++changes;
+      const bool same = std::this_thread::get_id() == program_thread;
+      c.screen.set_cursor(16, 1);
+      c.screen.reverse_video();
+      c.screen.set_half_block_cursor(true);
+      std::string row = "CHANGE " + std::to_string(changes) + ": " + text +
+                        (same ? " ON THE PROGRAM THREAD" : " ON ANOTHER THREAD");
+      row.resize(79, ' ');
+      c.screen.write(row);
+    });
+    line = console::input_line(c.keyboard, c.screen, "Line: ");
+  }
+  ::close(fd);
+  c.screen.write("Got: " + line);
+  c.screen.line_end();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "console") == 0) {
     return console::run_on_terminal(console_demo);
+  }
+  if (argc > 2 && std::strcmp(argv[1], "watch") == 0) {
+    const char* fifo = argv[2];
+    return console::run_on_terminal([fifo](console::Console& c) { return watch_demo(c, fifo); });
   }
   try {
     return key_demo();
