@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "aids/rig_monitor.h"
+#include "console/keyboard.h"
 #include "logger/aids/operating_aids.h"
 #include "logger/commands/commit.h"
 #include "logger/commands/edit_entries.h"
@@ -68,6 +70,16 @@ void main_loop(Logger& lg) {
     typed = [&](const WordState& word) {
       show_partial_calls(*aids.master_list, word, lg.band, lg.screen);
     };
+  }
+  // The rig's row is kept current while the keyboard waits for a key, also
+  // within a word or a command's question: the monitor's thread reads the
+  // rig, and a change wakes the wait, which follows it and waits on. No
+  // key ever waits for the rig.
+  console::Keyboard::Watch rig_watch;
+  if (aids.rig != nullptr) {
+    rig_watch = lg.con.keyboard.watch(aids.rig->change_fd(), [&lg] {
+      follow_rig(lg.aids.rig->snapshot(), lg.band.band_name(), lg.rig, lg.modes, lg.screen);
+    });
   }
 
   for (;;) {

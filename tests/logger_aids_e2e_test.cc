@@ -1,14 +1,18 @@
 // The logger's operating aids in a real terminal: check partial from a
-// master list on row 15, the country of each call from a country file on
-// row 16, and their refusals before the terminal is taken. The files are
-// written by each test in their published formats.
+// master list on row 15, the country of each call from a country file and
+// the rig through a real rigctld on row 16, and their refusals before the
+// terminal is taken. The files are written by each test in their published
+// formats.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aids/testing/data_files.h"
+#include "aids/testing/rigctld.h"
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
 #include "tests/program_run.h"
@@ -170,6 +174,82 @@ TEST(LoggerAids, WithNoOptionRowsFifteenAndSixteenStayBlank) {
   stop(s);
   std::vector<Record> logged = kLogged;
   logged.push_back({.prefix = "K2", .suffix = "ABC"});
+  EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
+}
+
+// The rig through a real rigctld with hamlib's dummy rig: row 16 follows
+// it while the operator types, the logger's mode follows its mode, the
+// commit stores its frequency, a frequency off the band sounds the tone
+// once, and a rigctld that dies shows offline while logging goes on.
+TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
+  aids::testing::Rigctld rigctld;
+  ASSERT_TRUE(rigctld.rigctl({"F", "14025000"}));
+  ASSERT_TRUE(rigctld.rigctl({"M", "CW", "500"}));
+  console::testing::TempDir dir;
+  write_contest(dir);
+  e2e::TmuxSession s("logger", options(dir, {"--rig", "2", "--rig-port", rigctld.address()}));
+  choose_band(s);
+  const std::string left(40, ' ');
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
+
+  // A contact in the rig's mode, at its frequency.
+  s.type("k3abc 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 3  K3  ABC     NNJ  599 CW 01-15-85 14:02"));
+
+  // The rig moves while a call is half typed: the row follows, the mode
+  // with it, and the call goes on where it was.
+  s.type("n2a");
+  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
+    return rows[22].ends_with(" n2a") || rows[22].ends_with("nnjn2a");
+  }));
+  const std::pair<int, int> cursor = s.cursor();
+  ASSERT_TRUE(rigctld.rigctl({"M", "USB", "2400"}));
+  ASSERT_TRUE(rigctld.rigctl({"F", "14250000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14250.0 KHZ USB"));
+  EXPECT_EQ(s.cursor(), cursor);
+  s.type("b 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 4  N2  AB      NNJ  599 PH 01-15-85 14:02"));
+
+  // F2 still toggles the mode; the rig, still on USB, leaves it so.
+  s.press("F2");
+  s.type("w2xyz 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 5  W2  XYZ     NNJ  599 CW 01-15-85 14:02"));
+
+  // Off the band: the row says so, with the warning tone once.
+  s.record_output();
+  ASSERT_TRUE(rigctld.rigctl({"F", "7025000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG    7025.0 KHZ USB     OUT OF BAND"));
+  ASSERT_TRUE(s.wait_for_output("\a"));
+  ASSERT_TRUE(rigctld.rigctl({"F", "7030000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG    7030.0 KHZ USB     OUT OF BAND"));
+  ASSERT_TRUE(rigctld.rigctl({"F", "14200000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14200.0 KHZ USB"));
+  const std::string output = s.recorded_output();
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), 1) << output;
+
+  // The rigctld dies: row 16 says the rig is offline, and a contact is
+  // logged without a frequency.
+  rigctld.kill();
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG OFFLINE"));
+  s.type("k1zz 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 6  K1  ZZ      NNJ  599 CW 01-15-85 14:02"));
+  // And back again.
+  ASSERT_TRUE(rigctld.restart());
+  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
+    return rows[15].rfind(std::string(40, ' ') + "RIG ", 0) == 0 &&
+           rows[15].find("OFFLINE") == std::string::npos;
+  }));
+  stop(s);
+
+  std::vector<Record> logged = kLogged;
+  logged.push_back({.prefix = "K3", .suffix = "ABC", .mode = "CW", .ninth = "14025"});
+  logged.push_back({.prefix = "N2", .suffix = "AB", .ninth = "14250"});
+  logged.push_back({.prefix = "W2", .suffix = "XYZ", .mode = "CW", .ninth = "14250"});
+  logged.push_back({.prefix = "K1", .suffix = "ZZ", .mode = "CW"});
   EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
 }
 
