@@ -25,15 +25,6 @@ int code_of(const ProgramDescription& program, std::size_t index) {
                        : kFirstOptionCode + static_cast<int>(index);
 }
 
-// The name the program was started by, for its messages: the last part of
-// argv[0], or the installed name when there is none.
-std::string invoked_name(const char* argv0, const std::string& fallback) {
-  std::string_view name = argv0 != nullptr ? argv0 : "";
-  if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
-    name.remove_prefix(slash + 1);
-  return name.empty() ? fallback : std::string(name);
-}
-
 void option_line(std::string& out, char letter, const std::string& name, const std::string& value,
                  const std::string& help) {
   std::string left = letter != 0 ? std::string("  -") + letter + ", " : std::string(6, ' ');
@@ -132,10 +123,20 @@ int read_options(int argc, char* argv[], const ProgramDescription& program) {
       throw UsageError{error};
   }
   if (optind < argc) throw UsageError{"unexpected argument '" + std::string(argv[optind]) + "'"};
+  if (program.check) {
+    if (std::string error = program.check(); !error.empty()) throw UsageError{error};
+  }
   return 0;
 }
 
 }  // namespace
+
+std::string invoked_name(const char* argv0, const std::string& fallback) {
+  std::string_view name = argv0 != nullptr ? argv0 : "";
+  if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
+  return name.empty() ? fallback : std::string(name);
+}
 
 std::string version_text(const std::string& name) {
   return name + " (" + kPackageName + ") " + kPackageVersion + "\n";

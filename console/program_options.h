@@ -39,6 +39,10 @@ struct ProgramDescription {
   std::string description;  // after the usage line: what the program does
   std::string details;      // after the options: its files, keys and notes
   std::vector<ProgramOption> options;
+  // Run once every option was taken, when the program is to run: the text
+  // of a usage error for options that will not do together ("--rig-port
+  // needs --rig"), empty when they will. None: any combination goes.
+  std::function<std::string()> check = nullptr;
 };
 
 // Reads the command line. Returns nothing when the program is to run, or
@@ -46,6 +50,10 @@ struct ProgramDescription {
 // (written to `out`), kExitUsage after a usage error (one line on `err`).
 std::optional<int> read_command_line(int argc, char* argv[], const ProgramDescription& program,
                                      std::ostream& out, std::ostream& err);
+
+// The name a program was started by, for its messages: the last part of
+// `argv0`, or `fallback` (the installed name) when there is none.
+std::string invoked_name(const char* argv0, const std::string& fallback);
 
 // The --version text: "NAME (PACKAGE) VERSION" and a line end.
 std::string version_text(const std::string& name);

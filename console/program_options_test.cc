@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -183,6 +184,34 @@ TEST(ProgramOptionsTest, HelpThatCannotBeWrittenEndsWithStatusOne) {
   out.setstate(std::ios::badbit);
   EXPECT_EQ(read_command_line(2, argv.data(), f.program, out, err), 1);
   EXPECT_EQ(err.str(), "demo: cannot write standard output\n");
+}
+
+// The check of options that go together runs once, after every option was
+// taken whatever their order, and only when the program is to run.
+TEST(ProgramOptionsTest, TheCheckOfTheOptionsTogetherRunsAfterTheLastOne) {
+  Fixture f;
+  int checks = 0;
+  f.program.check = [&]() -> std::string {
+    ++checks;
+    const bool port = std::find(f.taken.begin(), f.taken.end(), "rig-port=4532") != f.taken.end();
+    const bool rig = std::find(f.taken.begin(), f.taken.end(), "rig=2") != f.taken.end();
+    return port && !rig ? "option '--rig-port' needs '--rig'" : "";
+  };
+  Outcome r = f.run({"demo", "--rig-port=4532", "--rig=2"});
+  EXPECT_EQ(r.status, std::nullopt);
+  EXPECT_EQ(r.err, "");
+  f.taken.clear();
+  r = f.run({"demo", "--rig-port=4532"});
+  EXPECT_EQ(r.status, kExitUsage);
+  EXPECT_EQ(r.err, "demo: option '--rig-port' needs '--rig' (see 'demo --help')\n");
+  EXPECT_EQ(checks, 2);
+  // --help, --version and a usage error before it end the reading first.
+  f.taken.clear();
+  for (const std::string arg : {"--help", "--version", "--bogus"}) {
+    f.run({"demo", "--rig-port=4532", arg});
+    f.taken.clear();
+  }
+  EXPECT_EQ(checks, 2);
 }
 
 // getopt_long keeps its place in globals: every reading starts again from

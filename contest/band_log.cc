@@ -53,6 +53,20 @@ std::string BandLogRecord::operator_call() const {
   return operator_field.substr(0, kOperatorWidth);
 }
 
+std::optional<long> BandLogRecord::frequency_khz() const {
+  std::string_view field = ninth;
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  if (field.empty() || field.size() > 6) return std::nullopt;
+  long khz = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    khz = khz * 10 + (c - '0');
+  }
+  if (khz == 0) return std::nullopt;
+  return khz;
+}
+
 BandLogRecord BandLogRecord::stored() const {
   BandLogRecord r;
   for (int k = 0; k < 10; ++k) r.*kFields[k] = fit(this->*kFields[k], kWidths[k]);

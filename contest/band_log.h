@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ struct BandLogRecord {
   BandLogRecord as_end_of_log_marker() const;
   // The operator call sign: the first 13 bytes of the operator field.
   std::string operator_call() const;
+  // The frequency the ninth field holds, as the logger stores a rig's: a
+  // whole number of kHz from 1 to 999999, blanks around it aside. Nothing
+  // for a blank field, or one that holds anything else.
+  std::optional<long> frequency_khz() const;
 
   // The record as the file holds it: each field cut or padded with blanks
   // to its width.

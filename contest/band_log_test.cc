@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,26 @@ TEST_F(BandLogFile, RecordReadsBackWithEachFieldWholeAsStored) {
   const BandLogRecord beyond = read(3);
   EXPECT_EQ(beyond.status, std::string(1, '\0'));
   EXPECT_EQ(beyond.operator_field, std::string(15, '\0'));
+}
+
+// The ninth field holds the rig's frequency in whole kHz when the logger
+// read one, blanks otherwise; anything else is no frequency.
+TEST(NinthField, HoldsAFrequencyInWholeKilohertzOrNone) {
+  const struct {
+    std::string field;
+    std::optional<long> khz;
+  } cases[] = {
+      {"14025 ", 14025}, {"7000  ", 7000},  {"999999", 999999},
+      {"  3510", 3510},  {"1     ", 1},     {"      ", {}},
+      {"", {}},          {"0     ", {}},    {"000000", {}},
+      {"14 025", {}},    {"14025.", {}},    {"-14025", {}},
+      {"XXXXXX", {}},    {"1402\x19 ", {}}, {std::string(6, '\0'), {}},
+  };
+  for (const auto& c : cases) {
+    BandLogRecord r;
+    r.ninth = c.field;
+    EXPECT_EQ(r.frequency_khz(), c.khz) << '"' << c.field << '"';
+  }
 }
 
 TEST(EndOfLogMarker, OnlyTheStatusByteTellsTheMarker) {

@@ -1,12 +1,14 @@
 // The logger's state, as the parts that its steps take by name: the contest
 // settings, the band, the modes, the entry state and the logging screen,
-// with the console they reach the outside world through. Only the
+// with the console they reach the outside world through, and the operating
+// aids that the command line turned on. Only the
 // start-up, which sets every part up, and the main loop, which hands each
 // step its parts, see the whole.
 #pragma once
 
 #include "console/console.h"
 #include "contest/contest_file.h"
+#include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
 #include "logger/entry/entry_state.h"
 #include "logger/entry/modes.h"
@@ -15,7 +17,7 @@
 namespace logger {
 
 struct Logger {
-  explicit Logger(console::Console& c) : con(c) {}
+  explicit Logger(console::Console& c, OperatingAids a = {}) : con(c), aids(a) {}
 
   console::Console& con;
   contest::Settings settings;  // read at every start-up, then only read
@@ -23,6 +25,8 @@ struct Logger {
   Modes modes;
   EntryState entry;
   LoggingScreen screen{con.screen};
+  const OperatingAids aids;  // the same for the whole run, restarts and all
+  RigState rig;              // what was last taken from the rig
 };
 
 }  // namespace logger

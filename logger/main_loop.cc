@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "aids/rig_monitor.h"
+#include "console/keyboard.h"
+#include "logger/aids/operating_aids.h"
 #include "logger/commands/commit.h"
 #include "logger/commands/edit_entries.h"
 #include "logger/commands/small_commands.h"
@@ -36,7 +39,8 @@ constexpr Command kCommands[] = {
      }},
     {'D', [](Logger& lg) { print_dupe_sheet(lg.band, lg.settings, lg.con.clock, lg.con.printer); }},
     {'O', [](Logger& lg) { new_operator(lg.modes, lg.con.keyboard, lg.screen); }},
-    {'U', [](Logger& lg) { undo_command(lg.band, lg.entry.contact, lg.screen); }},
+    {'U',
+     [](Logger& lg) { undo_command(lg.band, lg.entry.contact, lg.screen, lg.aids.countries); }},
     {'F', [](Logger& lg) { edit_command(lg.band, lg.con.keyboard, lg.entry.window, lg.screen); }},
     {'S', [](Logger& lg) { stop_command(lg.screen); }},
     {'T', [](Logger& lg) { toggle_time_mode(lg.modes, lg.screen); }},
@@ -59,10 +63,30 @@ bool dispatch_command(Logger& lg) {
 
 void main_loop(Logger& lg) {
   EntryState& entry = lg.entry;
+  const OperatingAids& aids = lg.aids;
+  // Check partial: row 15 follows the word as it is typed.
+  WordTyped typed;
+  if (aids.master_list != nullptr) {
+    typed = [&](const WordState& word) {
+      show_partial_calls(*aids.master_list, word, lg.band, lg.screen);
+    };
+  }
+  // The rig's row is kept current while the keyboard waits for a key, also
+  // within a word or a command's question: the monitor's thread reads the
+  // rig, and a change wakes the wait, which follows it and waits on. No
+  // key ever waits for the rig.
+  console::Keyboard::Watch rig_watch;
+  if (aids.rig != nullptr) {
+    rig_watch = lg.con.keyboard.watch(aids.rig->change_fd(), [&lg] {
+      follow_rig(lg.aids.rig->snapshot(), lg.band.band_name(), lg.rig, lg.modes, lg.screen);
+    });
+  }
+
   for (;;) {
     if (entry.commit_request) {
       entry.commit_request = false;
-      commit(lg.settings, lg.modes, lg.con.clock, lg.band, entry.contact, lg.screen);
+      commit(lg.settings, lg.modes, lg.con.clock, lg.band, entry.contact, lg.screen,
+             rig_ninth_field(aids, lg.rig));
       continue;
     }
     lg.screen.cursor_to_entry_line(entry.window.entry_column);
@@ -71,13 +95,20 @@ void main_loop(Logger& lg) {
     // The editor; an ignored command letter goes back to it with the word
     // state kept, so the word being typed continues.
     for (bool word_done = false; !word_done;) {
-      switch (read_keys(lg.con.keyboard, entry.word, entry.window, lg.screen)) {
+      const Handover handover =
+          read_keys(lg.con.keyboard, entry.word, entry.window, lg.screen, typed);
+      // The word is no longer being typed: its calls go from row 15 (after
+      // a letter that is no command, the next key of the word brings them
+      // back).
+      if (aids.master_list != nullptr) lg.screen.clear_partial_calls();
+      switch (handover) {
         case Handover::kBlank:
-          parse_word(entry.word, lg.settings, lg.modes, lg.band, entry.contact, lg.screen);
+          parse_word(entry.word, lg.settings, lg.modes, lg.band, entry.contact, lg.screen,
+                     aids.countries);
           word_done = true;
           break;
         case Handover::kEnter:
-          enter_key(lg.settings, lg.modes, lg.band, entry, lg.screen);
+          enter_key(lg.settings, lg.modes, lg.band, entry, lg.screen, aids.countries);
           word_done = true;
           break;
         case Handover::kEscape:

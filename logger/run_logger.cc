@@ -7,8 +7,8 @@
 
 namespace logger {
 
-int run_logger(console::Console& console) {
-  Logger lg(console);
+int run_logger(console::Console& console, const OperatingAids& aids) {
+  Logger lg(console, aids);
   return console::run_program(console, [&lg] {
     lg.modes.manual_time = false;  // program start: time mode AUTO
     for (;;) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "aids/rig_monitor.h"
 #include "console/console.h"
 #include "contest/contest_file.h"
 #include "logger/logger.h"
@@ -132,6 +133,13 @@ void start_up(Logger& lg) {
     con.keyboard.define_function_key(k, std::string{'\x1b', kCommandLetters[k - 1]});
   }
   lg.screen.draw(lg.band.file_name(), lg.settings.description, lg.modes.mode, lg.modes.manual_time);
+  if (lg.aids.rig != nullptr) {
+    // The rig's row on the new screen, taken afresh for the band chosen:
+    // the logger's mode is the rig's, and a rig off the band sounds the
+    // warning tone.
+    lg.rig = RigState{};
+    follow_rig(lg.aids.rig->snapshot(), lg.band.band_name(), lg.rig, lg.modes, lg.screen);
+  }
 
   // The entry line editor is ready: empty typing window, line 1, entry
   // column 1, no word, no commit pending.

@@ -33,6 +33,41 @@ e2e::Finished render_man_page(const std::vector<std::string>& man_args) {
       argv, {.environment = {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MANPAGER=cat", "PAGER=cat"}});
 }
 
+// The packages a Depends field names, with or without a version
+// ("libc6 (>= 2.34), libhamlib4, a | b").
+std::set<std::string> packages_named(const std::string& depends) {
+  std::set<std::string> names;
+  std::string name;
+  bool in_name = true;
+  for (const char c : depends + ",") {
+    if (c == ',' || c == '|') {
+      if (!name.empty()) names.insert(name);
+      name.clear();
+      in_name = true;
+    } else if (c == ' ' || c == '(' || c == '\n') {
+      if (!name.empty()) in_name = false;
+    } else if (in_name) {
+      name += c;
+    }
+  }
+  return names;
+}
+
+// The shared libraries a program names itself (readelf's NEEDED entries).
+std::set<std::string> needed_libraries(const std::string& program) {
+  std::set<std::string> needed;
+  const e2e::Finished dynamic = e2e::run_program({"readelf", "-d", program});
+  for (const std::string& line : e2e::lines_of(dynamic.out)) {
+    // " 0x0000000000000001 (NEEDED)  Shared library: [libhamlib.so.4]"
+    if (line.find("(NEEDED)") == std::string::npos) continue;
+    const auto open = line.find('[');
+    const auto close = line.find(']', open);
+    if (open != std::string::npos && close != std::string::npos)
+      needed.insert(line.substr(open + 1, close - open - 1));
+  }
+  return needed;
+}
+
 // Checks an installed tree under `root` (the prefix inside the temporary
 // directory): the programs, which run from there, the man pages and the
 // README.
@@ -131,17 +166,24 @@ TEST(Package, DebianPackageUnpacksAndRuns) {
   ASSERT_EQ(unpacked.status, 0) << unpacked.err;
   expect_installed_tree(fs::path(root) / "usr");
 
-  // Every shared library the programs load comes from a package that the
-  // package depends on.
+  // Every shared library a program needs itself comes from a package that
+  // the package depends on (the libraries those need are their packages'
+  // dependencies: hamlib's libusb, say).
+  const std::set<std::string> depended = packages_named(depends.out);
   for (const std::string& program : kInstalledPrograms) {
+    const std::set<std::string> needed = needed_libraries(root + "/usr/bin/" + program);
+    ASSERT_FALSE(needed.empty()) << program;
     const e2e::Finished libraries = e2e::run_program({"ldd", root + "/usr/bin/" + program});
     ASSERT_EQ(libraries.status, 0) << libraries.err;
     for (const std::string& line : e2e::lines_of(libraries.out)) {
-      // "\tlibncursesw.so.6 => /lib/x86_64-linux-gnu/libncursesw.so.6 (0x...)",
-      // or the loader's own "\t/lib64/ld-linux-x86-64.so.2 (0x...)".
-      const auto arrow = line.find("=> ");
-      const auto start = arrow != std::string::npos ? arrow + 3 : line.find('/');
-      if (start == std::string::npos) continue;  // the kernel's vDSO
+      // "\tlibncursesw.so.6 => /lib/x86_64-linux-gnu/libncursesw.so.6 (0x...)";
+      // the loader's own "\t/lib64/ld-linux-x86-64.so.2 (0x...)" and the
+      // kernel's vDSO are no package's dependency.
+      const auto arrow = line.find(" => ");
+      if (arrow == std::string::npos) continue;
+      const std::string soname = line.substr(line.find_first_not_of('\t'), arrow - 1);
+      if (needed.count(soname) == 0) continue;
+      const auto start = arrow + 4;
       const std::string library = line.substr(start, line.find(' ', start) - start);
       // With /usr merged, dpkg may know the file under either of its names.
       e2e::Finished owner;
@@ -151,9 +193,8 @@ TEST(Package, DebianPackageUnpacksAndRuns) {
       }
       ASSERT_EQ(owner.status, 0) << program << ": " << library << " is in no package";
       const std::string package = owner.out.substr(0, owner.out.find_first_of(":,"));
-      EXPECT_NE((", " + depends.out).find(", " + package + " "), std::string::npos)
-          << program << " loads " << library << " of " << package
-          << ", which Depends does not name: " << depends.out;
+      EXPECT_EQ(depended.count(package), 1u) << program << " needs " << library << " of " << package
+                                             << ", which Depends does not name: " << depends.out;
     }
   }
 }

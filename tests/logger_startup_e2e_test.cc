@@ -117,16 +117,7 @@ TEST(LoggerStartUp, LabelsAndHeaderInReverseVideo) {
   // Reverse video is the only attribute on these rows: the header and the
   // eight label texts carry it, the gaps do not. The capture drops the
   // blanks at the end of a row, those of the eighth label included.
-  auto reverse_spans = [](const std::string& r) {
-    std::vector<std::string> spans;
-    std::size_t at = 0;
-    while ((at = r.find("\033[7m", at)) != std::string::npos) {
-      at += 4;
-      const std::size_t end = r.find("\033[", at);
-      spans.push_back(r.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    }
-    return spans;
-  };
+  const auto reverse_spans = e2e::reverse_video_spans;
   EXPECT_EQ(reverse_spans(rows[0]),
             std::vector<std::string>{"QUORVEL'S LOGGING AND DUPING PROGRAM"})
       << rows[0];

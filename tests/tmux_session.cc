@@ -274,6 +274,17 @@ void TmuxSession::send_bytes_apart(std::string_view bytes, std::chrono::millisec
   }
 }
 
+std::vector<std::string> reverse_video_spans(const std::string& row) {
+  std::vector<std::string> spans;
+  std::size_t at = 0;
+  while ((at = row.find("\033[7m", at)) != std::string::npos) {
+    at += 4;
+    const std::size_t end = row.find("\033[", at);
+    spans.push_back(row.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  }
+  return spans;
+}
+
 std::vector<std::string> TmuxSession::full_rows(bool attributes) const {
   // -N keeps the blanks at the row ends (and their attributes).
   std::vector<std::string> args = {"capture-pane", "-p", "-N", "-t", target_};

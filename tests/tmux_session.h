@@ -102,6 +102,10 @@ struct SessionOptions {
   }
 };
 
+// The texts that a row of rows_with_attributes() shows in reverse video
+// (and nothing else), left to right.
+std::vector<std::string> reverse_video_spans(const std::string& row_with_attributes);
+
 class TmuxSession {
  public:
   // Starts `program` (a name in BIN_DIR, or an absolute path) in a fresh

@@ -56,6 +56,8 @@ class Band {
   bool locked() const { return lock_.held(); }
 
   const std::string& file_name() const { return file_name_; }
+  // The band as the contest's band list names it ("20" of HM20.DAT).
+  std::string_view band_name() const;
   const InMemoryLog& log() const { return log_; }
   const CallIndex& index() const { return index_; }
   const WorkedExchanges& worked() const { return worked_; }

@@ -20,9 +20,10 @@ constexpr std::string_view kLogFullMessage = "LOG FULL: 2000 ENTRIES, NOT LOGGED
 static_assert(kLogFullMessage.size() == 40);
 
 // The record of the contact as the commit writes it: the date as MM-DD-YY,
-// and the operator call sign cut or padded to its field.
+// the ninth field as given, and the operator call sign cut or padded to
+// its field.
 contest::BandLogRecord entry_record(const CurrentContact& c, const Modes& modes,
-                                    const std::string& date) {
+                                    const std::string& date, std::string_view ninth) {
   contest::BandLogRecord record;
   record.prefix = c.prefix;
   record.suffix = c.suffix;
@@ -31,6 +32,7 @@ contest::BandLogRecord entry_record(const CurrentContact& c, const Modes& modes,
   record.mode = modes.mode;
   record.date = date.substr(0, 6) + date.substr(8, 2);
   record.time = c.time;
+  record.ninth = ninth;
   record.operator_field = contest::BandLogRecord::operator_field_of(modes.operator_call);
   return record;
 }
@@ -38,16 +40,16 @@ contest::BandLogRecord entry_record(const CurrentContact& c, const Modes& modes,
 }  // namespace
 
 void enter_key(const contest::Settings& contest, const Modes& modes, Band& band, EntryState& entry,
-               LoggingScreen& screen) {
+               LoggingScreen& screen, const aids::Countries* countries) {
   band.reopen();
   entry.commit_request = true;
   // The pending word last, as if a blank had ended it: a call typed last is
   // looked up (and its dupe warning shown) right before it is logged.
-  parse_word(entry.word, contest, modes, band, entry.contact, screen);
+  parse_word(entry.word, contest, modes, band, entry.contact, screen, countries);
 }
 
 void commit(const contest::Settings& contest, const Modes& modes, console::Clock& clock, Band& band,
-            CurrentContact& contact, LoggingScreen& screen) {
+            CurrentContact& contact, LoggingScreen& screen, std::string_view ninth) {
   if (band.full()) {
     // Neither the log lines nor the call index have room: nothing is
     // written and the contact stays for the operator to see.
@@ -62,7 +64,7 @@ void commit(const contest::Settings& contest, const Modes& modes, console::Clock
   const console::DateAndTime now = console::date_and_time_text(clock.now());
   if (!modes.manual_time) contact.time = now.time.substr(0, 5);
 
-  if (band.append(entry_record(contact, modes, now.date)).new_multiplier)
+  if (band.append(entry_record(contact, modes, now.date, ninth)).new_multiplier)
     screen.show_multiplier_count(band.worked().count());
   screen.show_recent_entries(band.log());
 }

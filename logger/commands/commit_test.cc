@@ -107,6 +107,24 @@ TEST(Commit, RecordsBeyondTheNewMarkerAreUntouched) {
                                 Record{.prefix = "K9", .suffix = "ZZ"}.bytes()}));
 }
 
+// The ninth field holds the rig's frequency as the main loop hands it on
+// (whole kHz, six characters), blanks with no rig; the marker after the
+// entry is its copy, as ever.
+TEST(Commit, TheNinthFieldHoldsTheFrequencyGiven) {
+  for (const char* ninth : {"14025 ", "7000  ", "144300", ""}) {
+    SCOPED_TRACE(ninth);
+    BandFixture f;
+    f.keys("K2AB 599 NNJ ");
+    f.lg.band.reopen();
+    commit(f.lg.settings, f.lg.modes, f.tc.console.clock, f.lg.band, f.lg.entry.contact,
+           f.lg.screen, ninth);
+    Record entry = kK2ab;
+    entry.ninth = ninth;
+    EXPECT_EQ(f.band(), band_log({entry.bytes(), entry.marker().bytes()}));
+    EXPECT_EQ(f.row(14), row80(" 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));
+  }
+}
+
 TEST(Commit, EnterWithNoNewWordLogsTheSameContactAgain) {
   BandFixture f;
   f.keys("K2AB 599 NNJ\r");

@@ -5,6 +5,7 @@
 
 #include "contest/band_log.h"
 #include "contest/log_line.h"
+#include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
 #include "logger/screen/logging_screen.h"
 
@@ -15,11 +16,12 @@ const std::string kCancelled = " COMMAND CANCELLED" + std::string(25, ' ');
 
 // The record of an edited log line: the entry's own record as read (so it
 // keeps its operator field), a blank status byte, fields 2 to 8 from the
-// line's columns and a blank ninth field.
+// line's columns, and the ninth field kept when it holds the rig's
+// frequency of the contact, blank otherwise.
 contest::BandLogRecord edited_record(contest::BandLogRecord record, std::string_view edited) {
   record.status = " ";
   contest::LogLine(std::string(edited)).set_record_fields(record);
-  record.ninth = "";
+  if (!record.frequency_khz()) record.ninth = "";
   return record;
 }
 
@@ -38,7 +40,8 @@ void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& scre
   screen.show_recent_entries(band.log());
 }
 
-void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen) {
+void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
+                  const aids::Countries* countries) {
   band.reopen();
   const int last = band.last();
   if (last < 1) {
@@ -59,6 +62,13 @@ void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen) {
   screen.echo_exchange(contact.exchange);
   const std::string form = contest::call_display_form(contact.prefix, contact.suffix);
   screen.echo_call(form, /*line_end=*/true);
+  if (countries != nullptr) {
+    // The call as it was typed, as far as the record keeps it: the display
+    // form without the blanks of its fields.
+    std::string call = form;
+    std::erase(call, ' ');
+    show_country(*countries, call, screen);
+  }
 
   band.remove(last);
   screen.message("DELETED " + form + std::string(20, ' '));

@@ -4,6 +4,9 @@
 
 #include "logger/entry/entry_state.h"
 
+namespace aids {
+class Countries;
+}
 namespace console {
 class Keyboard;
 }
@@ -17,8 +20,10 @@ class LoggingScreen;
 // newest entry takes its number) and the recent entries shown again.
 void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& screen);
 // U: the newest entry removed, its call, exchange and RST value back in the
-// current contact and on the echo row.
-void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen);
+// current contact and on the echo row (with a country file, the call's
+// country beside them).
+void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
+                  const aids::Countries* countries = nullptr);
 // F: the entry number asked for, its log line edited in place on row 20
 // (over the typing window `window`) and written back to its record.
 void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& window,

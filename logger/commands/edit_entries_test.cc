@@ -212,6 +212,27 @@ TEST(Edit, WithoutChangesRewritesTheFieldsAndKeepsTheOperator) {
   EXPECT_FALSE(f.tc.console.files.is_open(1));
 }
 
+// The rig's frequency stored with a contact is the contact's: an edit of
+// its line keeps it, whatever the line now says.
+TEST(Edit, KeepsTheFrequencyStoredInTheNinthField) {
+  for (const char* ninth : {"14025 ", "7000  ", "999999"}) {
+    SCOPED_TRACE(ninth);
+    BandFixture f;
+    Record stored = call("K2", "AB", "K2XX");
+    stored.ninth = ninth;
+    f.load_band({stored});
+    f.tc.keys.type(
+        "\x1b"
+        "F1\r");
+    for (int i = 0; i < 6; ++i) f.tc.keys.press(Key::of(Key::Code::kRight));
+    f.keys("ZZA\r");
+    Record edited = stored;
+    edited.suffix = "ZZA";
+    EXPECT_EQ(f.record(1), edited.bytes());
+    EXPECT_EQ(f.record(2), stored.marker().bytes());
+  }
+}
+
 TEST(Edit, ChangedCallIsFiledUnderItsNewKey) {
   BandFixture f;
   f.load_band({call("K2", "AB", "K2XX"), call("N2", "BB"), call("K3", "CC"), call("W4", "DD"),

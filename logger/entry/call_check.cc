@@ -3,6 +3,7 @@
 #include <string>
 
 #include "contest/log_line.h"
+#include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
 #include "logger/screen/logging_screen.h"
 
@@ -56,7 +57,7 @@ CallSplit split_call(std::string_view word, int digits) {
 }
 
 void check_call_sign(const WordState& word, const Band& band, CurrentContact& contact,
-                     LoggingScreen& screen) {
+                     LoggingScreen& screen, const aids::Countries* countries) {
   const CallSplit split = split_call(word.text, word.digits);
   contact.prefix = split.prefix;
   contact.suffix = split.suffix;
@@ -64,6 +65,9 @@ void check_call_sign(const WordState& word, const Band& band, CurrentContact& co
 
   const int entry = band.entry_with_call_key(contact.prefix, contact.suffix);
   screen.echo_call(contest::call_display_form(contact.prefix, contact.suffix));
+  // The country of the call as typed: its portable designators tell where
+  // it is.
+  if (countries != nullptr) show_country(*countries, word.text, screen);
   if (entry == 0) {
     screen.show_no_match();
   } else {

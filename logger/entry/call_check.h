@@ -7,6 +7,10 @@
 
 #include "logger/entry/entry_state.h"
 
+namespace aids {
+class Countries;
+}
+
 namespace logger {
 
 class Band;
@@ -33,8 +37,8 @@ CallSplit split_call(std::string_view word, int digits);
 
 // The check of `word` as a call sign: sets the contact's call, searches the
 // band's call index and shows the display form and the no-match line or
-// the dupe warning.
+// the dupe warning; with a country file, the call's country beside them.
 void check_call_sign(const WordState& word, const Band& band, CurrentContact& contact,
-                     LoggingScreen& screen);
+                     LoggingScreen& screen, const aids::Countries* countries = nullptr);
 
 }  // namespace logger

@@ -50,13 +50,14 @@ bool type_key(WordState& word, TypingWindow& window, LoggingScreen& screen, uint
 }
 
 Handover read_keys(console::Keyboard& keyboard, WordState& word, TypingWindow& window,
-                   LoggingScreen& screen) {
+                   LoggingScreen& screen, const WordTyped& typed) {
   for (;;) {
     const uint8_t c = keyboard.read_key();
     if (c == kBackspace) continue;
     if (c == kEscape) return Handover::kEscape;
     if (c == kEnter) return Handover::kEnter;
     if (type_key(word, window, screen, c)) return Handover::kBlank;
+    if (typed) typed(word);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "logger/entry/entry_state.h"
 
@@ -17,10 +18,14 @@ class LoggingScreen;
 // How reading keys ended.
 enum class Handover { kBlank, kEnter, kEscape };
 
+// Called with the word after each key that lengthened it (not after the
+// blank that ends it).
+using WordTyped = std::function<void(const WordState& word)>;
+
 // Reads keys until a blank (the word is then complete), Enter or Escape.
 // Backspace is read and ignored. Neither Enter nor Escape is echoed.
 Handover read_keys(console::Keyboard& keyboard, WordState& word, TypingWindow& window,
-                   LoggingScreen& screen);
+                   LoggingScreen& screen, const WordTyped& typed = {});
 
 // Feeds one key (not Backspace, Escape or Enter) to the editor: echo at the
 // cursor, the typing window line (with the line break at column 70), the

@@ -44,8 +44,23 @@ WordClass classify_word(const WordState& w, int16_t x, bool manual_time) {
   return WordClass::kIgnored;
 }
 
+bool may_become_call_sign(const WordState& w) {
+  const int l = w.letters, d = w.digits;
+  if (w.length == 0) return true;
+  if (w.first_class == 0 || l > 5 || d > 2) return false;
+  for (const char c : w.text) {
+    const bool call_char = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/';
+    if (!call_char) return false;
+  }
+  if (!w.slash) return true;
+  // The counts are those of the characters before the slash.
+  if (w.first_class == -1) return l >= 3 && d >= 1;
+  return l >= 2 && d == 2;
+}
+
 void parse_word(const WordState& word, const contest::Settings& contest, const Modes& modes,
-                const Band& band, CurrentContact& contact, LoggingScreen& screen) {
+                const Band& band, CurrentContact& contact, LoggingScreen& screen,
+                const aids::Countries* countries) {
   const std::string& w = word.text;
   switch (classify_word(word, contest.exchange_code, modes.manual_time)) {
     case WordClass::kRst:
@@ -63,7 +78,7 @@ void parse_word(const WordState& word, const contest::Settings& contest, const M
       break;
     }
     case WordClass::kCallSign:
-      check_call_sign(word, band, contact, screen);
+      check_call_sign(word, band, contact, screen, countries);
       break;
     case WordClass::kManualTime:
       // Not checked: 9999 gives 99:99.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "logger/entry/entry_line.h"
@@ -124,6 +125,49 @@ TEST(ClassifyWord, NegativeExchangeCodeSelectsNoKind) {
   for (const ClassCase& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " code " + std::to_string(c.code));
     EXPECT_EQ(classify_word(word_of(c.word), c.code, c.manual), c.expected);
+  }
+}
+
+// Whether a word may still become a call sign, against the classification
+// itself: some keys typed after it make it a call sign. Letters and digits
+// stand for their kind, so A, 1 and the slash reach every case.
+TEST(MayBecomeCallSign, WhenSomeKeysStillToComeMakeACallSign) {
+  TypingFixture f;  // one editor for every word
+  const auto state = [&f](const std::string& w) {
+    f.lg.entry.word.reset();
+    for (const char ch : w)
+      type_key(f.lg.entry.word, f.lg.entry.window, f.lg.screen, static_cast<uint8_t>(ch));
+    return f.lg.entry.word;
+  };
+  const std::function<bool(const std::string&, int)> some_call = [&](const std::string& w,
+                                                                     int more) {
+    if (classify_word(state(w), 0, false) == WordClass::kCallSign) return true;
+    if (more == 0) return false;
+    for (const char c : {'A', '1', '/'})
+      if (some_call(w + c, more - 1)) return true;
+    return false;
+  };
+  const struct {
+    const char* word;
+    bool may;
+  } cases[] = {
+      {"K", true},         {"K2", true},    {"K2A", true},    {"W1AW", true},
+      {"2AB", true},       {"4X4", true},   {"NNJ", true},    {"ABCDE", true},
+      {"K2ABCD", true},    {"K12", true},   {"KA2A/", true},  {"W1AW/MM", true},
+      {"4X4AB/P", true},   {"599", false},  {"1234", false},  {"ABCDEF", false},
+      {"K2ABCDEF", false}, {"K123", false}, {"K2/", false},   {"KH6/W1AW", false},
+      {"4X/", false},      {"4X1/", false}, {"/W1AW", false}, {"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(may_become_call_sign(word_of(c.word)), c.may);
+    EXPECT_EQ(some_call(c.word, 5), c.may);
+  }
+  // A character that no call holds rules the word out, though a slash
+  // after it would make the entry line take it as a call sign.
+  for (const char* word : {"K-2AB", "K2:AB", "K2AB-", "K2.A"}) {
+    SCOPED_TRACE(word);
+    EXPECT_FALSE(may_become_call_sign(word_of(word)));
   }
 }
 

@@ -55,6 +55,7 @@ void LoggingScreen::draw_softkey_label(int k, std::string_view upper, std::strin
 
 void LoggingScreen::draw(std::string_view band_file, std::string_view description,
                          std::string_view mode, bool manual_time) {
+  partial_calls_shown_ = false;  // on a screen just cleared
   draw_softkey_label(1, "1: UNDO ", "  LAST  ");
   show_mode(mode);
   draw_softkey_label(3, "3: PRINT", "   LOG  ");
@@ -188,6 +189,50 @@ void LoggingScreen::show_typing_window(const TypingWindow& window) {
 }
 
 void LoggingScreen::cursor_to_entry_line(int column) { screen_.set_cursor(kEntryLineRow, column); }
+
+void LoggingScreen::put_text(int row, int column, int last, std::string_view text, bool reverse) {
+  const int fg = screen_.foreground(), bg = screen_.background();
+  if (reverse) {
+    screen_.reverse_video();
+  } else {
+    screen_.normal_video();
+  }
+  for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= last; ++i)
+    screen_.put_cell(row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]));
+  screen_.set_colour(fg, bg);
+}
+
+void LoggingScreen::show_partial_calls(std::string_view text, const std::vector<Span>& reversed) {
+  constexpr int kLast = console::Screen::kCols;
+  put_text(kPartialCallsRow, 1, kLast, text);
+  for (const Span& span : reversed) {
+    if (span.column < 1 || span.width < 1 ||
+        static_cast<std::size_t>(span.column - 1) >= text.size())
+      continue;
+    put_text(kPartialCallsRow, span.column, kLast,
+             text.substr(static_cast<std::size_t>(span.column - 1),
+                         static_cast<std::size_t>(span.width)),
+             /*reverse=*/true);
+  }
+  partial_calls_shown_ = true;
+}
+
+void LoggingScreen::clear_partial_calls() {
+  if (!partial_calls_shown_) return;
+  put_text(kPartialCallsRow, 1, console::Screen::kCols, std::string(console::Screen::kCols, ' '));
+  partial_calls_shown_ = false;
+}
+
+void LoggingScreen::show_country(std::string_view text) {
+  put_text(kCountryAndRigRow, kCountryColumn, kRigColumn - 1, text);
+}
+
+void LoggingScreen::show_rig(std::string_view text) {
+  // Column 80 stays as the screen was cleared, as on the other rows.
+  put_text(kCountryAndRigRow, kRigColumn, kRowWidth, text);
+}
+
+void LoggingScreen::warning_tone() { screen_.sound_tone(); }
 
 // The whole row blanked, the cursor left where it was: the edit line's
 // erase to the end of the line from column 1.

@@ -7,7 +7,10 @@
 //   row  2      band line: band log file name, contest description
 //   row  3      multiplier count
 //   rows 4-14   recent entries, the newest on row 14
-//   rows 15-16  the operating aids' place (nothing writes them yet)
+//   row  15     check partial: the master list's calls holding what is
+//               typed, those logged on the band in reverse video
+//   row  16     the country of the call on the echo row (columns 1-40),
+//               the rig's frequency and mode (columns 41-79)
 //   row  17     echo row: call display form, RST value, exchange, blinking
 //   row  18     message row: dupe warning, no-match line, prompts, results
 //   row  19     separator line
@@ -16,11 +19,15 @@
 //   rows 24-25  softkey labels, reverse video
 //
 // Every write in another colour pair ends with a return to normal video.
+// Rows 15 and 16 are written only when an operating aid is on; those
+// writes leave the cursor and the colour pair as they were, so they may
+// come between two keys of a word.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/layout.h"
 #include "contest/log_line.h"
@@ -41,8 +48,10 @@ class LoggingScreen {
   static constexpr int kMultiplierRow = 3;
   static constexpr int kRecentEntriesFirstRow = 4;
   static constexpr int kRecentEntriesLastRow = 14;
-  static constexpr int kAidsFirstRow = 15;
-  static constexpr int kAidsLastRow = 16;
+  static constexpr int kPartialCallsRow = 15;
+  static constexpr int kCountryAndRigRow = 16;
+  static constexpr int kCountryColumn = 1;
+  static constexpr int kRigColumn = 41;
   static constexpr int kEchoRow = 17;
   static constexpr int kMessageRow = 18;
   static constexpr int kSeparatorRow = 19;
@@ -100,6 +109,22 @@ class LoggingScreen {
   // The cursor on the entry line at `column`, where the next key shows.
   void cursor_to_entry_line(int column);
 
+  // Row 15, 80 columns: `text`, and in reverse video the spans of it that
+  // `reversed` names (the calls logged on the band).
+  struct Span {
+    int column = 0;  // 1-based
+    int width = 0;
+  };
+  void show_partial_calls(std::string_view text, const std::vector<Span>& reversed);
+  // Row 15 blank again; nothing is written when it is blank already.
+  void clear_partial_calls();
+  // Row 16: the country text from column 1, the rig text from column 41
+  // (each as long as given, within its half of the row).
+  void show_country(std::string_view text);
+  void show_rig(std::string_view text);
+  // The warning tone, once.
+  void warning_tone();
+
   // `line` edited in place on row 20 by the console's line editor (Enter
   // ends); row 20 is blank again afterwards, and the typing window drawn
   // again when the edited line ran on over it. Returns the edited text.
@@ -109,8 +134,13 @@ class LoggingScreen {
  private:
   void draw_softkey_label(int k, std::string_view upper, std::string_view lower);
   void erase_edit_line();
+  // `text` from `column` of `row` (cut at column `last`), in normal or
+  // reverse video; the cursor does not move and the colour pair is put
+  // back.
+  void put_text(int row, int column, int last, std::string_view text, bool reverse = false);
 
   console::Screen& screen_;
+  bool partial_calls_shown_ = false;  // row 15 holds calls
 };
 
 }  // namespace logger

@@ -20,7 +20,9 @@ using contest::testing::band_log;
 using contest::testing::kMarker;
 
 struct BandFixture : TypingFixture {
-  BandFixture() { write_contest(kDescription, 1); }
+  explicit BandFixture(OperatingAids aids = {}) : TypingFixture(aids) {
+    write_contest(kDescription, 1);
+  }
 
   // HAMDES.DAT of a contest with suffix dupe sheets and the bands 20 and
   // 40, read into the settings as the start-up reads it.

@@ -1,7 +1,8 @@
 // A logger on the test console at the entry line of band 20, for tests that
-// type keys into the main loop. The band's entries are written to its band
-// log file with the shared file builders and read back by the band's own
-// load, as the start-up reads them.
+// type keys into the main loop, with the operating aids a test gives it.
+// The band's entries are written to its band log file with the shared file
+// builders and read back by the band's own load, as the start-up reads
+// them.
 #pragma once
 
 #include <string>
@@ -22,7 +23,9 @@ inline const std::string kDescription = "TEST CONTEST";
 inline const std::string kBandFile = "HM20.DAT";
 
 struct TypingFixture {
-  TypingFixture() {
+  // `aids`: the operating aids the logger runs with; none by default, as
+  // with no option on the command line.
+  explicit TypingFixture(OperatingAids aids = {}) : lg(tc.console, aids) {
     lg.settings.description = kDescription;
     lg.settings.exchange_code = 1;
     load_band({});
@@ -85,7 +88,7 @@ struct TypingFixture {
   }
 
   console::testing::TestConsole tc;
-  Logger lg{tc.console};
+  Logger lg;
 
  private:
   std::vector<Record> entries_;

@@ -1,0 +1,97 @@
+#include "logger/aids/aid_options.h"
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+namespace logger {
+namespace {
+
+// hamlib lists its models with `rigctl -l`.
+constexpr std::string_view kModelHint = " (rigctl -l lists them)";
+
+std::string take_rig_model(const std::string& value, std::optional<int>& model) {
+  int number = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, status] = std::from_chars(value.data(), end, number);
+  if (value.empty() || status != std::errc() || stop != end || number <= 0)
+    return "option '--rig': '" + value + "' is no hamlib rig model number" +
+           std::string(kModelHint);
+  // hamlib 4.5 ends the program when a model it lacks is opened twice, so
+  // only a model it knows goes on.
+  if (!aids::rig_model_known(number))
+    return "option '--rig': hamlib knows no rig model " + value + std::string(kModelHint);
+  model = number;
+  return "";
+}
+
+std::string take_file(const std::string& option, const std::string& value,
+                      std::optional<std::string>& path) {
+  if (value.empty()) return "option '--" + option + "' needs a file name";
+  path = value;
+  return "";
+}
+
+}  // namespace
+
+void add_aid_options(console::ProgramDescription& program, AidRequest& request) {
+  program.options.push_back(
+      {"rig", 0, "MODEL",
+       "read the rig's frequency and mode through hamlib: its rig model\n"
+       "number (rigctl -l lists them; 2 is a rigctld on the network)",
+       [&request](const std::string& v) { return take_rig_model(v, request.rig_model); }});
+  program.options.push_back({"rig-port", 0, "PORT",
+                             "the rig's port: a serial device (/dev/ttyUSB0), or HOST:PORT of a\n"
+                             "rigctld for model 2 (127.0.0.1:4532)",
+                             [&request](const std::string& v) {
+                               request.rig_port = v;
+                               return std::string();
+                             }});
+  program.options.push_back(
+      {"scp", 0, "FILE",
+       "check partial: show the calls of the master list FILE (MASTER.SCP)\n"
+       "that hold what is typed of a call",
+       [&request](const std::string& v) { return take_file("scp", v, request.master_list); }});
+  program.options.push_back(
+      {"cty", 0, "FILE", "show the country of each call by the country file FILE (cty.dat)",
+       [&request](const std::string& v) { return take_file("cty", v, request.country_file); }});
+  program.check = [&request]() -> std::string {
+    if (request.rig_port && !request.rig_model) return "option '--rig-port' needs '--rig'";
+    return "";
+  };
+}
+
+std::unique_ptr<LoadedAids> LoadedAids::load(const AidRequest& request, std::string& error) {
+  error.clear();
+  std::unique_ptr<LoadedAids> loaded(new LoadedAids);
+  if (request.master_list) {
+    loaded->master_list_ = aids::MasterList::load(*request.master_list, error);
+    if (!loaded->master_list_) return nullptr;
+    error = loaded->master_list_->problems().summary(*request.master_list);
+    if (!error.empty()) return nullptr;
+  }
+  if (request.country_file) {
+    loaded->countries_ = aids::Countries::load(*request.country_file, error);
+    if (!loaded->countries_) return nullptr;
+    error = loaded->countries_->problems().summary(*request.country_file);
+    if (!error.empty()) return nullptr;
+  }
+  // The rig last: nothing is started for a run that a file refuses.
+  if (request.rig_model) {
+    aids::RigSettings settings;
+    settings.model = *request.rig_model;
+    settings.port = request.rig_port.value_or("");
+    loaded->rig_ = std::make_unique<aids::RigMonitor>(settings);
+  }
+  return loaded;
+}
+
+OperatingAids LoadedAids::aids() const {
+  OperatingAids on;
+  if (master_list_) on.master_list = &*master_list_;
+  if (countries_) on.countries = &*countries_;
+  on.rig = rig_.get();
+  return on;
+}
+
+}  // namespace logger

@@ -1,0 +1,63 @@
+// The logger's options for the operating aids, and the aids they turn on:
+// the lists read and the rig's thread started once, before the terminal is
+// taken, for the whole run.
+//
+//   logger::AidRequest request;
+//   console::ProgramDescription program = ...;
+//   logger::add_aid_options(program, request);
+//   if (auto status = console::read_command_line(argc, argv, program, std::cout, std::cerr))
+//     return *status;
+//   std::string error;
+//   const auto aids = logger::LoadedAids::load(request, error);
+//   if (!aids) { /* one line on stderr, exit status 1 */ }
+//   ... logger::run_logger(console, aids->aids()) ...
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "aids/check_partial.h"
+#include "aids/countries.h"
+#include "aids/rig_monitor.h"
+#include "console/program_options.h"
+#include "logger/aids/operating_aids.h"
+
+namespace logger {
+
+// What the command line asked for; each absent when its option was not
+// given.
+struct AidRequest {
+  std::optional<int> rig_model;             // --rig MODEL, a model hamlib knows
+  std::optional<std::string> rig_port;      // --rig-port PORT
+  std::optional<std::string> master_list;   // --scp FILE
+  std::optional<std::string> country_file;  // --cty FILE
+};
+
+// Adds --rig, --rig-port, --scp and --cty to `program`, each filling in
+// `request` as it is read, and the check that --rig-port comes with --rig.
+// A rig model that is no whole number or that hamlib does not know is a
+// usage error.
+void add_aid_options(console::ProgramDescription& program, AidRequest& request);
+
+// The aids of a request, for as long as the program runs.
+class LoadedAids {
+ public:
+  // Reads the master list and the country file and starts the rig's
+  // thread. Nothing, with `error` set to a one-line message naming the
+  // file, when a file cannot be read, holds nothing of its kind, or has a
+  // line that is not (a wrong file given, or one cut or damaged): an aid
+  // that shows half a file would mislead the operator.
+  static std::unique_ptr<LoadedAids> load(const AidRequest& request, std::string& error);
+
+  // The aids for the logger; they live as long as this.
+  OperatingAids aids() const;
+
+ private:
+  LoadedAids() = default;
+  std::optional<aids::MasterList> master_list_;
+  std::optional<aids::Countries> countries_;
+  std::unique_ptr<aids::RigMonitor> rig_;
+};
+
+}  // namespace logger

@@ -1,0 +1,72 @@
+#include "logger/aids/operating_aids.h"
+
+#include <vector>
+
+#include "aids/check_partial.h"
+#include "aids/countries.h"
+#include "aids/rig_view.h"
+#include "logger/band/band.h"
+#include "logger/commands/small_commands.h"
+#include "logger/entry/call_check.h"
+#include "logger/entry/parsing.h"
+#include "logger/screen/logging_screen.h"
+
+namespace logger {
+namespace {
+
+// A partial shows calls from its third character: fewer match too many
+// calls to tell the operator anything.
+constexpr int kFirstPartialLength = 3;
+
+}  // namespace
+
+bool logged_on_band(std::string_view call, const Band& band) {
+  // The digits that the entry line counts: those before the first slash.
+  int digits = 0;
+  for (const char c : call.substr(0, call.find('/'))) digits += c >= '0' && c <= '9';
+  const CallSplit split = split_call(call, digits);
+  return split.outcome == CallSplit::Outcome::kSearch &&
+         band.entry_with_call_key(split.prefix, split.suffix) != 0;
+}
+
+void show_partial_calls(const aids::MasterList& list, const WordState& word, const Band& band,
+                        LoggingScreen& screen) {
+  if (word.length < kFirstPartialLength || !may_become_call_sign(word)) {
+    screen.clear_partial_calls();
+    return;
+  }
+  const aids::PartialRow row = aids::lay_out_partial_row(list.matches(word.text));
+  std::vector<LoggingScreen::Span> logged;
+  for (const aids::PartialRow::Call& c : row.calls) {
+    if (logged_on_band(c.call, band)) logged.push_back({c.column, static_cast<int>(c.call.size())});
+  }
+  screen.show_partial_calls(row.text, logged);
+}
+
+void show_country(const aids::Countries& countries, std::string_view call, LoggingScreen& screen) {
+  screen.show_country(aids::country_text(countries.lookup(call)));
+}
+
+void follow_rig(const aids::RigSnapshot& rig, std::string_view band, RigState& state, Modes& modes,
+                LoggingScreen& screen) {
+  state.shown = rig;
+  screen.show_rig(aids::rig_row_text(rig, band));
+
+  // A rig that goes offline and comes back in the same mode changed
+  // nothing: the mode the operator chose since stays.
+  if (rig.online && rig.mode != 0 && rig.mode != state.followed_mode) {
+    state.followed_mode = rig.mode;
+    if (const auto mode = aids::logger_mode(rig.mode); mode && *mode != modes.mode)
+      toggle_mode(modes, screen);
+  }
+
+  const bool out_of_band = aids::rig_out_of_band(rig, band);
+  if (out_of_band && !state.out_of_band) screen.warning_tone();
+  state.out_of_band = out_of_band;
+}
+
+std::string rig_ninth_field(const OperatingAids& aids, const RigState& state) {
+  return aids.rig != nullptr ? aids::ninth_field(state.shown) : std::string();
+}
+
+}  // namespace logger

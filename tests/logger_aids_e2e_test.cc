@@ -1,0 +1,292 @@
+// The logger's operating aids in a real terminal: check partial from a
+// master list on row 15, the country of each call from a country file and
+// the rig through a real rigctld on row 16, and their refusals before the
+// terminal is taken. The files are written by each test in their published
+// formats.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aids/testing/data_files.h"
+#include "aids/testing/rigctld.h"
+#include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
+#include "tests/program_run.h"
+#include "tests/tmux_session.h"
+
+namespace {
+
+using contest::testing::Record;
+
+// A contest of sections on bands 20 and 40; band 20 holds K2ABC and W1AW.
+const std::vector<Record> kLogged = {{.prefix = "K2", .suffix = "ABC", .time = "09:30"},
+                                     {.prefix = "W1", .suffix = "AW", .time = "09:31"}};
+
+void write_contest(const console::testing::TempDir& dir) {
+  dir.write("HAMDES.DAT",
+            contest::testing::ContestFile{
+                .description = "E2E AIDS CONTEST", .dupe_sheet_kind = 0, .bands = {"20", "40"}}
+                .bytes());
+  dir.write("HM20.DAT", contest::testing::band_log_of(kLogged));
+  dir.write("MASTER.SCP", std::string(aids::testing::kMasterList));
+  dir.write("cty.dat", std::string(aids::testing::kCountryFile));
+}
+
+e2e::SessionOptions options(const console::testing::TempDir& dir, std::vector<std::string> args) {
+  e2e::SessionOptions o =
+      e2e::SessionOptions().in(dir.path()).at_time("1985-01-15 14:02:00").with_args(args);
+  o.environment.push_back("TZ=UTC");
+  return o;
+}
+
+// Starts the logger on band 20 and waits for the logging screen.
+void choose_band(e2e::TmuxSession& s) {
+  ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
+  s.type("20");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for(std::string(79, '-')));
+}
+
+void stop(e2e::TmuxSession& s) {
+  s.press("F8");
+  ASSERT_TRUE(s.wait_for_exit());
+  EXPECT_EQ(s.exit_status(), 0);
+}
+
+TEST(LoggerAids, CheckPartialRowsWithTheLoggedCallsInReverseVideo) {
+  console::testing::TempDir dir;
+  write_contest(dir);
+  e2e::TmuxSession s("logger", options(dir, {"--scp", "MASTER.SCP"}));
+  choose_band(s);
+  EXPECT_EQ(s.row(15), "");
+
+  const struct {
+    const char* keys;
+    const char* row;
+    std::vector<std::string> reversed;
+  } steps[] = {
+      {"k2", "", {}},
+      {"a", "K2AB K2ABC K2ABCD", {"K2ABC", "K2ABCD"}},  // K2ABCD has K2ABC's call key
+      {" ", "", {}},
+      {"2ab", "K2AB K2ABC K2ABCD N2AB", {"K2ABC", "K2ABCD"}},
+      {" w1aw", "W1AW KH6/W1AW W1AWX", {"W1AW"}},
+      {"/", "", {}},
+      {" 599 nnj n2a", "N2AB", {}},
+      {"b 599 nnj\r", "", {}},
+      {"n2a", "N2AB", {"N2AB"}},  // logged just now
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.keys);
+    std::string keys = step.keys;
+    const bool enter = !keys.empty() && keys.back() == '\r';
+    if (enter) keys.pop_back();
+    s.type(keys);
+    if (enter) {
+      s.press("Enter");
+      ASSERT_TRUE(s.wait_for_row(14, " 3  N2  AB      NNJ  599 PH 01-15-85 14:02"));
+    }
+    ASSERT_TRUE(s.wait_for_row(15, step.row));
+    EXPECT_EQ(e2e::reverse_video_spans(s.rows_with_attributes()[14]), step.reversed);
+  }
+  // The word typed goes on where it was.
+  EXPECT_EQ(s.cursor().first, 23);
+  stop(s);
+  std::vector<Record> logged = kLogged;
+  logged.push_back({.prefix = "N2", .suffix = "AB"});
+  EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
+}
+
+TEST(LoggerAids, TheCountryOfEachCallChecked) {
+  console::testing::TempDir dir;
+  write_contest(dir);
+  e2e::TmuxSession s("logger", options(dir, {"--cty", "cty.dat"}));
+  choose_band(s);
+  EXPECT_EQ(s.row(16), "");
+  // Each call differs in its country text from the one before, so that the
+  // wait sees the new one.
+  const struct {
+    const char* call;
+    const char* row;  // columns 1-40, the blanks at the end left out
+  } calls[] = {
+      {"w1aw", "United States of America    NA  CQ 5"},
+      {"kh6lc", "Hawaii                      OC  CQ 31"},
+      {"k6xyz", "United States of America    NA  CQ 3"},
+      {"ve8abc", "Canada                      NA  CQ 1"},
+      {"w1aw/kh6", "Hawaii                      OC  CQ 31"},
+      {"dl1abc/p", "Fed. Rep. of Germany        EU  CQ 14"},
+      {"4x4ab", "Israel                      AS  CQ 20"},
+      {"w1aw/mm", "Maritime mobile"},
+      {"3da0xx", "Unknown country"},
+      {"kh6xx", "United States of America    NA  CQ 5"},
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.call);
+    s.type(std::string(c.call) + " ");
+    ASSERT_TRUE(s.wait_for_row(16, c.row));
+  }
+  // It stays with its call through the other words and the commit.
+  s.type("599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 3  KH6 XX      NNJ  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(s.row(16), "United States of America    NA  CQ 5");
+  stop(s);
+}
+
+// The README's example with Debian's files (hamradio-files), when they are
+// installed: they are taken whole, and answer for a call everyone knows.
+TEST(LoggerAids, DebiansMasterListAndCountryFile) {
+  const std::string scp = "/usr/share/hamradio-files/MASTER.SCP";
+  const std::string cty = "/usr/share/hamradio-files/cty.dat";
+  if (::access(scp.c_str(), R_OK) != 0 || ::access(cty.c_str(), R_OK) != 0)
+    GTEST_SKIP() << "hamradio-files is not installed";
+  console::testing::TempDir dir;
+  write_contest(dir);
+  e2e::TmuxSession s("logger", options(dir, {"--scp", scp, "--cty", cty}));
+  choose_band(s);
+  s.type("w1aw");
+  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
+    return (" " + rows[14] + " ").find(" W1AW ") != std::string::npos;
+  }));
+  s.type(" ");
+  ASSERT_TRUE(s.wait_for_row(16, "United States of America    NA  CQ 5"));
+  EXPECT_EQ(s.row(15), "");
+  stop(s);
+}
+
+// With the aids' files in the directory but no option, rows 15 and 16 stay
+// blank and the band log file is as the logger has always written it.
+TEST(LoggerAids, WithNoOptionRowsFifteenAndSixteenStayBlank) {
+  console::testing::TempDir dir;
+  write_contest(dir);
+  e2e::TmuxSession s("logger", options(dir, {}));
+  choose_band(s);
+  s.type("k2a");
+  ASSERT_TRUE(s.wait_for_row(23, "k2a"));
+  s.type("bc 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 3  K2  ABC     NNJ  599 PH 01-15-85 14:02"));
+  EXPECT_EQ(s.row(15), "");
+  EXPECT_EQ(s.row(16), "");
+  stop(s);
+  std::vector<Record> logged = kLogged;
+  logged.push_back({.prefix = "K2", .suffix = "ABC"});
+  EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
+}
+
+// The rig through a real rigctld with hamlib's dummy rig: row 16 follows
+// it while the operator types, the logger's mode follows its mode, the
+// commit stores its frequency, a frequency off the band sounds the tone
+// once, and a rigctld that dies shows offline while logging goes on.
+TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
+  aids::testing::Rigctld rigctld;
+  ASSERT_TRUE(rigctld.rigctl({"F", "14025000"}));
+  ASSERT_TRUE(rigctld.rigctl({"M", "CW", "500"}));
+  console::testing::TempDir dir;
+  write_contest(dir);
+  e2e::TmuxSession s("logger", options(dir, {"--rig", "2", "--rig-port", rigctld.address()}));
+  choose_band(s);
+  const std::string left(40, ' ');
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
+
+  // A contact in the rig's mode, at its frequency.
+  s.type("k3abc 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 3  K3  ABC     NNJ  599 CW 01-15-85 14:02"));
+
+  // The rig moves while a call is half typed: the row follows, the mode
+  // with it, and the call goes on where it was.
+  s.type("n2a");
+  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
+    return rows[22].ends_with(" n2a") || rows[22].ends_with("nnjn2a");
+  }));
+  const std::pair<int, int> cursor = s.cursor();
+  ASSERT_TRUE(rigctld.rigctl({"M", "USB", "2400"}));
+  ASSERT_TRUE(rigctld.rigctl({"F", "14250000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14250.0 KHZ USB"));
+  EXPECT_EQ(s.cursor(), cursor);
+  s.type("b 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 4  N2  AB      NNJ  599 PH 01-15-85 14:02"));
+
+  // F2 still toggles the mode; the rig, still on USB, leaves it so.
+  s.press("F2");
+  s.type("w2xyz 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 5  W2  XYZ     NNJ  599 CW 01-15-85 14:02"));
+
+  // Off the band: the row says so, with the warning tone once.
+  s.record_output();
+  ASSERT_TRUE(rigctld.rigctl({"F", "7025000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG    7025.0 KHZ USB     OUT OF BAND"));
+  ASSERT_TRUE(s.wait_for_output("\a"));
+  ASSERT_TRUE(rigctld.rigctl({"F", "7030000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG    7030.0 KHZ USB     OUT OF BAND"));
+  ASSERT_TRUE(rigctld.rigctl({"F", "14200000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14200.0 KHZ USB"));
+  const std::string output = s.recorded_output();
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), 1) << output;
+
+  // The rigctld dies: row 16 says the rig is offline, and a contact is
+  // logged without a frequency.
+  rigctld.kill();
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG OFFLINE"));
+  s.type("k1zz 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 6  K1  ZZ      NNJ  599 CW 01-15-85 14:02"));
+  // And back again.
+  ASSERT_TRUE(rigctld.restart());
+  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
+    return rows[15].rfind(std::string(40, ' ') + "RIG ", 0) == 0 &&
+           rows[15].find("OFFLINE") == std::string::npos;
+  }));
+  stop(s);
+
+  std::vector<Record> logged = kLogged;
+  logged.push_back({.prefix = "K3", .suffix = "ABC", .mode = "CW", .ninth = "14025"});
+  logged.push_back({.prefix = "N2", .suffix = "AB", .ninth = "14250"});
+  logged.push_back({.prefix = "W2", .suffix = "XYZ", .mode = "CW", .ninth = "14250"});
+  logged.push_back({.prefix = "K1", .suffix = "ZZ", .mode = "CW"});
+  EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
+}
+
+// A refusal is one line on standard error before the terminal is taken
+// (there is none here), and nothing in the directory is touched.
+TEST(LoggerAids, OptionsAndFilesThatWillNotDoAreRefusedFirst) {
+  console::testing::TempDir dir;
+  write_contest(dir);
+  dir.write("empty.scp", "# no calls\n");
+  const std::vector<std::string> names = dir.names();
+  const std::string hamdes = dir.read("HAMDES.DAT"), band = dir.read("HM20.DAT");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string error;
+  } cases[] = {
+      {{"--scp", "missing.scp"}, 1, "cannot read missing.scp: No such file or directory"},
+      {{"--scp", "empty.scp"}, 1, "empty.scp holds no call"},
+      // The two files given the wrong way round.
+      {{"--cty", "MASTER.SCP"}, 1, "MASTER.SCP holds no country"},
+      {{"--scp", "cty.dat", "--cty", "cty.dat"}, 1, "cty.dat holds no call"},
+      {{"--rig", "99999"}, 2, "option '--rig': hamlib knows no rig model 99999"},
+      {{"--rig-port", "127.0.0.1:4532"}, 2, "option '--rig-port' needs '--rig'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> argv = {e2e::TmuxSession::program_path("logger")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const e2e::Finished f = e2e::run_program(argv, {.directory = dir.path()});
+    EXPECT_EQ(f.status, c.status);
+    EXPECT_EQ(f.out, "");
+    EXPECT_EQ(f.err.rfind("logger: " + c.error, 0), 0u) << f.err;
+    EXPECT_EQ(e2e::lines_of(f.err).size(), 1u) << f.err;
+  }
+  EXPECT_EQ(dir.names(), names);
+  EXPECT_EQ(dir.read("HAMDES.DAT"), hamdes);
+  EXPECT_EQ(dir.read("HM20.DAT"), band);
+}
+
+}  // namespace
