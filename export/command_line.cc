@@ -60,7 +60,8 @@ constexpr const char* kHelp =
 
 // One line per report on `err`, the first kMaxReports of them, then how
 // many more entries were `what`.
-void report(std::ostream& err, const std::vector<std::string>& reports, std::string_view what) {
+void list_reports(std::ostream& err, const std::vector<std::string>& reports,
+                  std::string_view what) {
   for (std::size_t i = 0; i < reports.size(); ++i) {
     if (i == static_cast<std::size_t>(kMaxReports)) {
       err << kProgram << ": " << reports.size() - i << " more entries " << what << "\n";
@@ -406,9 +407,9 @@ int run_log_export(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitFailure;
   }
 
-  report(err, result.skipped, "skipped");
+  list_reports(err, result.skipped, "skipped");
   // The file is whole with these: they do not change the exit status.
-  report(err, result.notes, "written at the band's frequency");
+  list_reports(err, result.notes, "written at the band's frequency");
 
   if (cl.output.empty()) {
     out << result.text;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "aids/check_partial.h"
-#include "aids/countries.h"
 #include "aids/rig_view.h"
 #include "logger/band/band.h"
 #include "logger/commands/small_commands.h"
@@ -41,10 +40,6 @@ void show_partial_calls(const aids::MasterList& list, const WordState& word, con
     if (logged_on_band(c.call, band)) logged.push_back({c.column, static_cast<int>(c.call.size())});
   }
   screen.show_partial_calls(row.text, logged);
-}
-
-void show_country(const aids::Countries& countries, std::string_view call, LoggingScreen& screen) {
-  screen.show_country(aids::country_text(countries.lookup(call)));
 }
 
 void follow_rig(const aids::RigSnapshot& rig, std::string_view band, RigState& state, Modes& modes,

@@ -55,10 +55,6 @@ void show_partial_calls(const aids::MasterList& list, const WordState& word, con
 // bring the dupe warning.
 bool logged_on_band(std::string_view call, const Band& band);
 
-// Row 16, columns 1-40: the country of `call` (as typed, with its portable
-// designators) by the country file.
-void show_country(const aids::Countries& countries, std::string_view call, LoggingScreen& screen);
-
 // What the logger makes of the rig as `rig` shows it while the band `band`
 // is logged: row 16's rig text; the logger's mode following a change of
 // the rig's mode (as the mode command would, softkey label 2 redrawn; a

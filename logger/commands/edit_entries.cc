@@ -5,8 +5,8 @@
 
 #include "contest/band_log.h"
 #include "contest/log_line.h"
-#include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
+#include "logger/entry/call_check.h"
 #include "logger/screen/logging_screen.h"
 
 namespace logger {

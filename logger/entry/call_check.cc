@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "aids/countries.h"
 #include "contest/log_line.h"
-#include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
 #include "logger/screen/logging_screen.h"
 
@@ -73,6 +73,10 @@ void check_call_sign(const WordState& word, const Band& band, CurrentContact& co
   } else {
     screen.show_dupe(band.log().line(entry), entry);
   }
+}
+
+void show_country(const aids::Countries& countries, std::string_view call, LoggingScreen& screen) {
+  screen.show_country(aids::country_text(countries.lookup(call)));
 }
 
 }  // namespace logger

@@ -41,4 +41,8 @@ CallSplit split_call(std::string_view word, int digits);
 void check_call_sign(const WordState& word, const Band& band, CurrentContact& contact,
                      LoggingScreen& screen, const aids::Countries* countries = nullptr);
 
+// Row 16, columns 1-40: the country of `call` (as typed, with its portable
+// designators) by the country file.
+void show_country(const aids::Countries& countries, std::string_view call, LoggingScreen& screen);
+
 }  // namespace logger
