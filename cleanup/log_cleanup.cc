@@ -82,11 +82,14 @@ std::string temporary_name_for(const std::string& source_dos_name) {
   return source_dos_name == "CLEANUP$.TMP" ? "CLEANUP$.TM1" : "CLEANUP$.TMP";
 }
 
-// A temporary file left behind by an earlier run: removed, in every case
-// of its name, so it cannot be taken for the copy of this run.
-void remove_stale(console::Disk& disk, const std::string& temp) {
-  while (console::remove_dos_file(disk, temp) == 0) {
-  }
+// A copy of that name already there, in any case of its name, was left by
+// a run cut off half way (a crash or a power loss in the rewrite: it may
+// hold the only good bytes of its file) or belongs to a clean-up working
+// now. It is never replaced nor removed: the run is refused with "File
+// already open" before anything is written.
+void refuse_when_copy_is_there(console::Disk& disk, const std::string& temp) {
+  for (const std::string& name : disk.list())
+    if (console::ascii_upper(name) == temp) raise_error(Error::kFileAlreadyOpen);
 }
 
 // Records 1 to n from the source lines, by character position, and the
@@ -153,7 +156,7 @@ void rewrite_as_band_log(console::Disk& disk, const std::string& typed,
   image.replace(0, records.size(), records);
 
   const std::string temp = temporary_name_for(console::ascii_upper(entry));
-  remove_stale(disk, temp);
+  refuse_when_copy_is_there(disk, temp);
   console::keep_copy(disk, fd, temp, static_cast<off_t>(original.size()));
   // The last moment an end signal stops the program with nothing changed.
   if (console::end_requested()) {

@@ -306,14 +306,42 @@ TEST_F(LogCleanupTest, FailedRewriteLeavesTheSourceUnchanged) {
   }
 }
 
-TEST_F(LogCleanupTest, StaleTemporaryFileDoesNotLeakIntoTheResult) {
-  // A run cut off by a crash left its copy behind, in either case.
-  tc.dir.write("CLEANUP$.TMP", std::string(1000, 'J'));
-  tc.dir.write("cleanup$.tmp", std::string(1000, 'j'));
-  tc.dir.write("HM20.DAT", "");
-  ASSERT_EQ(run("HM20.DAT"), 0);
-  EXPECT_EQ(tc.dir.read("HM20.DAT"), kCleanMarker + zeros(73));
-  EXPECT_EQ(entries(), std::vector<std::string>{"HM20.DAT"});
+// The fault this guards: a copy left beside the source by an earlier run
+// was deleted without a word. After a crash or a power loss in the rewrite
+// that copy holds the only good bytes of the source (which is then half
+// records, half old lines), and the copy of a clean-up working now is its
+// file's way back. A copy of that name, in any case of it, is kept: the run
+// is refused with "File already open" before anything is written, and the
+// source and the copy stay as they were.
+TEST_F(LogCleanupTest, LeftoverCopyIsKeptAndTheRunRefused) {
+  struct Case {
+    const char* source;
+    const char* copy;
+  };
+  const std::vector<Case> cases = {
+      {"HM20.DAT", "CLEANUP$.TMP"},
+      {"HM20.DAT", "cleanup$.tmp"},
+      // The source of that name has its copy under another name.
+      {"CLEANUP$.TMP", "Cleanup$.Tm1"},
+  };
+  const std::string source = text_file({" W1  AW", " K2  AB"});
+  const std::string copy = std::string(1000, 'J');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " beside " + c.copy);
+    TestConsole t;
+    t.dir.write(c.source, source);
+    t.dir.write(c.copy, copy);
+    const std::vector<std::string> before = names_in(t);
+    t.keys.type(std::string(c.source) + "\r");
+    EXPECT_EQ(run_program(t), 1);
+    EXPECT_EQ(t.console.screen.row_text(4), pad("", 80));
+    EXPECT_EQ(t.console.screen.row_text(5).substr(0, 29), "File already open at address ");
+    EXPECT_FALSE(t.disk.changed_files());
+    EXPECT_EQ(t.dir.read(c.source), source);
+    EXPECT_EQ(t.dir.read(c.copy), copy);
+    EXPECT_EQ(names_in(t), before);
+    EXPECT_EQ(t.disk.open_files(), 0);
+  }
 }
 
 TEST_F(LogCleanupTest, SourceNamedLikeTheTemporaryFile) {

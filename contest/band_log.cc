@@ -53,19 +53,7 @@ std::string BandLogRecord::operator_call() const {
   return operator_field.substr(0, kOperatorWidth);
 }
 
-std::optional<long> BandLogRecord::frequency_khz() const {
-  std::string_view field = ninth;
-  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
-  if (field.empty() || field.size() > 6) return std::nullopt;
-  long khz = 0;
-  for (const char c : field) {
-    if (c < '0' || c > '9') return std::nullopt;
-    khz = khz * 10 + (c - '0');
-  }
-  if (khz == 0) return std::nullopt;
-  return khz;
-}
+std::optional<long> BandLogRecord::frequency_khz() const { return stored_frequency_khz(ninth); }
 
 BandLogRecord BandLogRecord::stored() const {
   BandLogRecord r;
@@ -104,6 +92,21 @@ BandLogRecord BandLogRecord::blank_end_of_log_marker() {
   BandLogRecord r;
   r.status = std::string(1, kEndOfLogMarker);
   return r;
+}
+
+std::optional<long> stored_frequency_khz(std::string_view field) {
+  while (!field.empty() && field.back() == '\0') field.remove_suffix(1);
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  // Six digits at most: the field's width.
+  if (field.empty() || field.size() > 6) return std::nullopt;
+  long khz = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    khz = khz * 10 + (c - '0');
+  }
+  if (khz == 0) return std::nullopt;
+  return khz;
 }
 
 void open_band_log(console::Files& files, int number, std::string_view name) {

@@ -51,9 +51,7 @@ struct BandLogRecord {
   BandLogRecord as_end_of_log_marker() const;
   // The operator call sign: the first 13 bytes of the operator field.
   std::string operator_call() const;
-  // The frequency the ninth field holds, as the logger stores a rig's: a
-  // whole number of kHz from 1 to 999999, blanks around it aside. Nothing
-  // for a blank field, or one that holds anything else.
+  // The frequency the ninth field holds (stored_frequency_khz).
   std::optional<long> frequency_khz() const;
 
   // The record as the file holds it: each field cut or padded with blanks
@@ -75,6 +73,13 @@ struct BandLogRecord {
   // rebuilt from text ends.
   static BandLogRecord blank_end_of_log_marker();
 };
+
+// The frequency a record's ninth field holds, as the logger stores a rig's:
+// a whole number of kHz from 1 to 999999, with the zero bytes at its end (a
+// record cut by the end of its file reads on as zero bytes) and then the
+// blanks around it aside. Nothing for a blank field, or one that holds
+// anything else.
+std::optional<long> stored_frequency_khz(std::string_view ninth);
 
 // Opens the band log file `name` as a record file under `number` and lays
 // the ten fields over its record buffer (a missing file is created).

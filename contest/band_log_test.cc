@@ -119,22 +119,41 @@ TEST_F(BandLogFile, RecordReadsBackWithEachFieldWholeAsStored) {
 }
 
 // The ninth field holds the rig's frequency in whole kHz when the logger
-// read one, blanks otherwise; anything else is no frequency.
+// read one, blanks otherwise; anything else is no frequency. A record cut
+// inside the field by the end of its file reads on as zero bytes, which
+// end the number; a zero byte before a digit or a blank is no frequency.
 TEST(NinthField, HoldsAFrequencyInWholeKilohertzOrNone) {
   const struct {
     std::string field;
     std::optional<long> khz;
   } cases[] = {
-      {"14025 ", 14025}, {"7000  ", 7000},  {"999999", 999999},
-      {"  3510", 3510},  {"1     ", 1},     {"      ", {}},
-      {"", {}},          {"0     ", {}},    {"000000", {}},
-      {"14 025", {}},    {"14025.", {}},    {"-14025", {}},
-      {"XXXXXX", {}},    {"1402\x19 ", {}}, {std::string(6, '\0'), {}},
+      {"14025 ", 14025},
+      {"7000  ", 7000},
+      {"999999", 999999},
+      {"  3510", 3510},
+      {"1     ", 1},
+      {"      ", {}},
+      {"", {}},
+      {"0     ", {}},
+      {"000000", {}},
+      {"14 025", {}},
+      {"14025.", {}},
+      {"-14025", {}},
+      {"XXXXXX", {}},
+      {"1402\x19 ", {}},
+      {std::string(6, '\0'), {}},
+      {std::string("14025\0", 6), 14025},
+      {std::string(" 7000\0", 6), 7000},
+      {std::string("3510 \0", 6), 3510},
+      {std::string("14\0 025", 6), {}},
+      {std::string("1402\0 ", 6), {}},
+      {std::string("\0 7000", 6), {}},
   };
   for (const auto& c : cases) {
     BandLogRecord r;
     r.ninth = c.field;
     EXPECT_EQ(r.frequency_khz(), c.khz) << '"' << c.field << '"';
+    EXPECT_EQ(stored_frequency_khz(c.field), c.khz) << '"' << c.field << '"';
   }
 }
 

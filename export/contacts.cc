@@ -4,6 +4,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "contest/band_log.h"
 #include "contest/contest_file.h"
 #include "contest/log_line.h"
 
@@ -261,16 +262,14 @@ std::string entry_place(const LoggedEntry& entry) {
 }
 
 WrittenFrequency written_frequency(const LoggedEntry& entry, const contest::BandInfo& band) {
-  const std::string field = trimmed(entry.frequency);
-  if (field.empty()) return {band, ""};
-  // Six digits at most: the field's width.
-  if (field.size() > 6 || !all_of(field, digit) || std::stol(field) == 0)
+  if (trimmed(entry.frequency).empty()) return {band, ""};
+  const std::optional<long> khz = contest::stored_frequency_khz(entry.frequency);
+  if (!khz)
     return {band, "frequency field " + quoted(entry.frequency) +
                       " is not a whole number of kHz; written at the band's frequency"};
-  const long khz = std::stol(field);
-  contest::BandInfo at = contest::band_at_khz(khz);
+  contest::BandInfo at = contest::band_at_khz(*khz);
   if (at.adif_band.empty() || at.adif_band != band.adif_band)
-    return {band, "frequency " + std::to_string(khz) +
+    return {band, "frequency " + std::to_string(*khz) +
                       " kHz lies outside the band; written at the band's frequency"};
   return {at, ""};
 }

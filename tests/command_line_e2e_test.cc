@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,30 @@ TEST(CommandLine, WrongOptionsAndArgumentsAreUsageErrors) {
       }
       EXPECT_TRUE(is_empty_directory(dir.path()));
     }
+  }
+}
+
+// The fault this guards: options were added to a program's --help and not
+// to its man page (log_export's --itu-zones), so the two drifted apart.
+// Every option the help names is in the man page that is installed.
+TEST(CommandLine, EveryOptionOfTheHelpIsInTheManPage) {
+  const std::regex option("--[a-z][a-z-]*");
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.file);
+    console::testing::TempDir dir;
+    const e2e::Finished help = run_in(dir, p, "--help");
+    ASSERT_EQ(help.status, 0);
+    std::ifstream in(std::string(BUILD_DIR) + "/man/" + p.installed_as + ".1");
+    ASSERT_TRUE(in) << p.installed_as;
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Roff writes a hyphen as \-.
+    for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at))
+      page.erase(at, 1);
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+         it != std::sregex_iterator(); ++it, ++options)
+      EXPECT_NE(page.find(it->str()), std::string::npos) << "the man page lacks " << it->str();
+    EXPECT_GE(options, 2);  // --help and --version at least
   }
 }
 
