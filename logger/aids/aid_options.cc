@@ -37,23 +37,27 @@ std::string take_file(const std::string& option, const std::string& value,
 void add_aid_options(console::ProgramDescription& program, AidRequest& request) {
   program.options.push_back(
       {"rig", 0, "MODEL",
-       "read the rig's frequency and mode through hamlib: its rig model\n"
-       "number (rigctl -l lists them; 2 is a rigctld on the network)",
+       "read the rig's frequency and mode through hamlib:\n"
+       "MODEL is its rig model number (rigctl -l lists\n"
+       "them; 2 is a rigctld on the network)",
        [&request](const std::string& v) { return take_rig_model(v, request.rig_model); }});
   program.options.push_back({"rig-port", 0, "PORT",
-                             "the rig's port: a serial device (/dev/ttyUSB0), or HOST:PORT of a\n"
-                             "rigctld for model 2 (127.0.0.1:4532)",
+                             "the rig's port: a serial device (/dev/ttyUSB0),\n"
+                             "or HOST:PORT of a rigctld for model 2\n"
+                             "(127.0.0.1:4532)",
                              [&request](const std::string& v) {
                                request.rig_port = v;
                                return std::string();
                              }});
   program.options.push_back(
       {"scp", 0, "FILE",
-       "check partial: show the calls of the master list FILE (MASTER.SCP)\n"
-       "that hold what is typed of a call",
+       "check partial: show the calls of the master list\n"
+       "FILE (MASTER.SCP) holding what is typed of a call",
        [&request](const std::string& v) { return take_file("scp", v, request.master_list); }});
   program.options.push_back(
-      {"cty", 0, "FILE", "show the country of each call by the country file FILE (cty.dat)",
+      {"cty", 0, "FILE",
+       "show the country of each call by the country file\n"
+       "FILE (cty.dat)",
        [&request](const std::string& v) { return take_file("cty", v, request.country_file); }});
   program.check = [&request]() -> std::string {
     if (request.rig_port && !request.rig_model) return "option '--rig-port' needs '--rig'";
