@@ -56,6 +56,9 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
       EXPECT_EQ(e2e::lines_of(help.out).at(0), "Usage: " + p.file + " [OPTION]...") << arg;
       for (const std::string& mention : p.help_mentions)
         EXPECT_NE(help.out.find(mention), std::string::npos) << arg << " lacks " << mention;
+      // The help is read on the same 80-column terminal as the programs.
+      for (const std::string& line : e2e::lines_of(help.out))
+        EXPECT_LE(line.size(), 80u) << arg << ": " << line;
     }
     const e2e::Finished version = run_in(dir, p, "--version");
     EXPECT_EQ(version.status, 0);
