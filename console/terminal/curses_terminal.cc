@@ -132,6 +132,7 @@ struct CursesTerminal::Impl {
   terminal::KeyDecoder decoder;
   std::deque<terminal::TerminalInput::Chunk> chunks;
   std::vector<std::pair<int, std::function<void()>>> watches;
+  std::vector<pollfd> watched;  // the fds of `watches` in a wait, kept between waits
   struct sigaction old_resize = {};
 
   void install_signals();
@@ -453,7 +454,7 @@ void CursesTerminal::unwatch(int fd) {
 // that are readable. One that hung up or was closed is dropped: it would
 // wake every wait from now on.
 void CursesTerminal::Impl::wait_for_input(std::chrono::milliseconds timeout) {
-  std::vector<pollfd> watched;
+  watched.clear();
   for (const auto& w : watches) watched.push_back({w.first, POLLIN, 0});
   input->wait(timeout, watched);
   for (const pollfd& p : watched) {
