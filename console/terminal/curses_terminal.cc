@@ -131,7 +131,7 @@ struct CursesTerminal::Impl {
   std::unique_ptr<terminal::TerminalInput> input;
   terminal::KeyDecoder decoder;
   std::deque<terminal::TerminalInput::Chunk> chunks;
-  std::vector<std::pair<int, std::function<void()>>> watches;
+  FdWatches watches;
   std::vector<pollfd> watched;  // the fds of `watches` in a wait, kept between waits
   struct sigaction old_resize = {};
 
@@ -441,32 +441,25 @@ Key CursesTerminal::next_key() {
 }
 
 bool CursesTerminal::watch(int fd, std::function<void()> on_ready) {
-  unwatch(fd);
-  impl_->watches.emplace_back(fd, std::move(on_ready));
+  impl_->watches.set(fd, std::move(on_ready));
   return true;
 }
 
-void CursesTerminal::unwatch(int fd) {
-  std::erase_if(impl_->watches, [fd](const auto& w) { return w.first == fd; });
-}
+void CursesTerminal::unwatch(int fd) { impl_->watches.erase(fd); }
 
 // Waits for the input and the watched fds, then makes the calls of those
 // that are readable. One that hung up or was closed is dropped: it would
 // wake every wait from now on.
 void CursesTerminal::Impl::wait_for_input(std::chrono::milliseconds timeout) {
   watched.clear();
-  for (const auto& w : watches) watched.push_back({w.first, POLLIN, 0});
+  for (const int fd : watches.fds()) watched.push_back({fd, POLLIN, 0});
   input->wait(timeout, watched);
+  // A watch that an earlier call stopped is passed over.
   for (const pollfd& p : watched) {
-    const auto w = std::find_if(watches.begin(), watches.end(),
-                                [&](const auto& e) { return e.first == p.fd; });
-    if (w == watches.end()) continue;  // an earlier call stopped it
     if ((p.revents & POLLIN) != 0) {
-      // A copy: the call may stop or replace its own watch.
-      const std::function<void()> on_ready = w->second;
-      on_ready();
+      watches.call(p.fd);
     } else if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      watches.erase(w);
+      watches.erase(p.fd);
     }
   }
 }
