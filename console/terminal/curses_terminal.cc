@@ -9,7 +9,6 @@
 #include <curses.h>
 #endif
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -135,8 +134,6 @@ struct CursesTerminal::Impl {
   std::vector<pollfd> watched;  // the fds of `watches` in a wait, kept between waits
   struct sigaction old_resize = {};
 
-  void install_signals();
-  void restore_signals();
   void install_resize_signal();
   void restore_resize_signal();
   void take_new_size();
@@ -153,14 +150,8 @@ struct CursesTerminal::Impl {
   void wait_for_input(std::chrono::milliseconds timeout);
 };
 
-// SIGHUP, SIGTERM and SIGINT end the program at the next key read, or at
-// once when it waits for a file.
-void CursesTerminal::Impl::install_signals() { install_end_signal_handlers(); }
-
-void CursesTerminal::Impl::restore_signals() { restore_end_signal_handlers(); }
-
-// Installed before curses starts, so curses leaves the signal to us: keys
-// are not read through curses, which would notice a resize there.
+// The resize signal is ours, not curses': keys are not read through
+// curses, which would notice a resize there.
 void CursesTerminal::Impl::install_resize_signal() {
   struct sigaction sa = {};
   sa.sa_handler = note_resize;
@@ -355,11 +346,11 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
   m.decoder = terminal::KeyDecoder(keys);
   g_resized = 0;
   // Installed before curses starts, so curses leaves these signals to us.
-  m.install_signals();
+  install_end_signal_handlers();
   m.install_resize_signal();
   m.term = newterm(nullptr, stdout, stdin);
   if (m.term == nullptr) {
-    m.restore_signals();
+    restore_end_signal_handlers();
     m.restore_resize_signal();
     throw std::runtime_error(unusable_terminal_message(term_name()));
   }
@@ -477,7 +468,7 @@ void CursesTerminal::finish() {
   write_all(m.shell_output());
   delscreen(m.term);
   m.term = nullptr;
-  m.restore_signals();
+  restore_end_signal_handlers();
   m.restore_resize_signal();
   // Keys typed ahead of the end are not for the shell.
   tcflush(STDIN_FILENO, TCIFLUSH);
