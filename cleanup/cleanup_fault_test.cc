@@ -44,7 +44,7 @@ Whole whole_run() {
 void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole) {
   EXPECT_EQ(run(t), 1);
   EXPECT_TRUE(console::testing::shows_report(t.console.screen, fault.message))
-      << console::testing::screen_text(t.console.screen);
+      << ::testing::PrintToString(t.console.screen);
   EXPECT_EQ(t.disk.open_files(), 0);
   const std::string after = t.dir.read("HM20.DAT");
   EXPECT_TRUE(after == kSource || after == whole.converted) << "part-written: " << after;

@@ -53,20 +53,30 @@ DateTime rounded_to_second(const DateTime& t) {
   return r;
 }
 
-std::string date_text(const DateTime& t) {
-  const DateTime r = rounded_to_second(t);
+namespace {
+
+// The texts of a reading already rounded to the second.
+std::string date_of_rounded(const DateTime& r) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", r.month % 100, r.day % 100, r.year % 10000);
   return buf;
 }
 
-std::string time_text(const DateTime& t) {
-  const DateTime r = rounded_to_second(t);
+std::string time_of_rounded(const DateTime& r) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", r.hour % 100, r.minute % 100, r.second % 100);
   return buf;
 }
 
-DateAndTime date_and_time_text(const DateTime& t) { return {date_text(t), time_text(t)}; }
+}  // namespace
+
+std::string date_text(const DateTime& t) { return date_of_rounded(rounded_to_second(t)); }
+
+std::string time_text(const DateTime& t) { return time_of_rounded(rounded_to_second(t)); }
+
+DateAndTime date_and_time_text(const DateTime& t) {
+  const DateTime r = rounded_to_second(t);
+  return {date_of_rounded(r), time_of_rounded(r)};
+}
 
 }  // namespace console

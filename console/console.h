@@ -39,9 +39,8 @@ class Console {
   Print print_printer() { return Print(printer); }
 
   // The date alone; a stamp that needs the time too takes both from one
-  // reading with date_and_time().
+  // reading with date_and_time_text(clock.now()).
   std::string date_text() { return console::date_text(clock.now()); }
-  DateAndTime date_and_time() { return date_and_time_text(clock.now()); }
 };
 
 }  // namespace console

@@ -96,15 +96,16 @@ ssize_t PosixDisk::read_at(int fd, void* buf, std::size_t n, off_t offset) {
 namespace {
 
 // Writes all n bytes through `write_some(p, count, done)`, going on after a
-// partial write or a signal; -errno on failure.
+// partial write or a signal; -errno on failure. With `stop_on_end`, a write
+// that waits and is woken by an end signal gives up with -EINTR.
 template <class WriteSome>
-ssize_t write_all(const void* buf, std::size_t n, WriteSome write_some) {
+ssize_t write_all(const void* buf, std::size_t n, bool stop_on_end, WriteSome write_some) {
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t put = write_some(p + done, n - done, done);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && !(stop_on_end && end_requested())) continue;
       return -errno;
     }
     if (put == 0) return -ENOSPC;
@@ -116,14 +117,17 @@ ssize_t write_all(const void* buf, std::size_t n, WriteSome write_some) {
 }  // namespace
 
 ssize_t PosixDisk::write_at(int fd, const void* buf, std::size_t n, off_t offset) {
-  return write_all(buf, n, [&](const char* p, std::size_t count, std::size_t done) {
+  // A record or a block is written whole, whatever signal comes.
+  return write_all(buf, n, false, [&](const char* p, std::size_t count, std::size_t done) {
     return ::pwrite(fd, p, count, offset + static_cast<off_t>(done));
   });
 }
 
 ssize_t PosixDisk::append(int fd, const void* buf, std::size_t n) {
-  return write_all(
-      buf, n, [&](const char* p, std::size_t count, std::size_t) { return ::write(fd, p, count); });
+  // The printer: a reader that stops reading must not hold the program.
+  return write_all(buf, n, true, [&](const char* p, std::size_t count, std::size_t) {
+    return ::write(fd, p, count);
+  });
 }
 
 off_t PosixDisk::size(int fd) {

@@ -64,9 +64,9 @@ Error disk_error(long result, bool creating = false);
 // The real disk, in `directory` (the current directory by default). Names
 // are taken relative to a descriptor of that directory; a name holding a
 // '/' is refused with -EINVAL. Reads and writes go on until every byte is
-// moved (a short count only at the end of the file for a read). An open or
-// a read that waits (a FIFO, a device) and is woken by an end signal gives
-// up with -EINTR; writes always go on to their end.
+// moved (a short count only at the end of the file for a read). An open, a
+// read or an append that waits (a FIFO, a device) and is woken by an end
+// signal gives up with -EINTR; write_at always goes on to its end.
 class PosixDisk : public Disk {
  public:
   explicit PosixDisk(std::string directory = ".");

@@ -2,11 +2,13 @@
 //
 // The handler only notes the request. It is installed without SA_RESTART,
 // so whatever waits when a signal comes (a key read, an open or a read of a
-// FIFO or a device) wakes with EINTR, sees the request and ends the program
-// with its normal end. Work that reads on without ever waiting (a file that
-// never ends) asks end_requested() between its reads. Writes are never cut
-// short by a request: a record or a block is written whole, and the request
-// is seen at the next open, read or key.
+// FIFO or a device, a write to the printer) wakes with EINTR, sees the
+// request and ends the program with its normal end; so does the printer
+// waiting for a reader, between its tries. Work that reads on without ever
+// waiting (a file that never ends) asks end_requested() between its reads.
+// Writes to data files are never cut short by a request: a record or a
+// block is written whole, and the request is seen at the next open, read or
+// key.
 #pragma once
 
 namespace console {

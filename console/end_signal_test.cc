@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "console/files.h"
 #include "console/testing/fakes.h"
 #include "console/testing/program_end.h"
+#include "console/testing/signals_to_thread.h"
 
 namespace console {
 namespace {
@@ -29,43 +29,27 @@ namespace {
 using namespace std::chrono_literals;
 using testing::EndSignalHandlers;
 using testing::FaultyDisk;
+using testing::SignalsToThisThread;
 using testing::TempDir;
 
-// Sends `signal` to the thread that made it every 20 ms (so it also comes
-// when that thread was slow to start waiting); after `writer_after`, unless
-// the test is done by then, opens `fifo` for writing and writes a line into
-// it, so that a call that ignores the signals fails the test instead of
-// waiting for ever.
-class SignalsToThisThread {
- public:
-  SignalsToThisThread(int signal, std::string fifo, std::chrono::milliseconds writer_after)
-      : target_(pthread_self()), thread_([=, this] {
-          const auto writer_at = std::chrono::steady_clock::now() + writer_after;
-          while (!done_ && std::chrono::steady_clock::now() < writer_at) {
-            std::this_thread::sleep_for(20ms);
-            if (!done_) pthread_kill(target_, signal);
-          }
-          // A writer can open only while the reader waits in its open.
-          for (int tries = 0; tries < 300 && !done_; ++tries) {
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-              [[maybe_unused]] const ssize_t n = ::write(fd, "LATE\r\n", 6);
-              ::close(fd);
-              return;
-            }
-            std::this_thread::sleep_for(10ms);
-          }
-        }) {}
-  ~SignalsToThisThread() {
-    done_ = true;
-    thread_.join();
-  }
-
- private:
-  pthread_t target_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
+// After `writer_after`, unless the test is done by then, opens `fifo` for
+// writing and writes a line into it, so that an open that ignores the end
+// signals fails the test instead of waiting for ever.
+SignalsToThisThread signals_with_late_writer(int signal, const std::string& fifo,
+                                             std::chrono::milliseconds writer_after) {
+  return SignalsToThisThread(signal, writer_after, [fifo](const std::atomic<bool>& done) {
+    // A writer can open only while the reader waits in its open.
+    for (int tries = 0; tries < 300 && !done; ++tries) {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(fd, "LATE\r\n", 6);
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+}
 
 // The fault this guards: HAMDES.DAT as a FIFO held the logger before its
 // band prompt, every signal ignored: the open waits for a writer, and the
@@ -80,7 +64,7 @@ TEST(EndSignal, WakesAnOpenThatWaitsForAFifo) {
     Files files(disk);
     EndSignalHandlers handlers;
     {
-      SignalsToThisThread signals(signal, dir.file("HAMDES.DAT"), 3s);
+      const auto signals = signals_with_late_writer(signal, dir.file("HAMDES.DAT"), 3s);
       EXPECT_EQ(testing::outcome_of([&] { files.open("I", 1, "HAMDES.DAT"); }), "normal end");
     }
     EXPECT_FALSE(files.is_open(1));
@@ -101,7 +85,7 @@ TEST(EndSignal, OtherSignalsDoNotEndTheWait) {
   Files files(posix);
   EndSignalHandlers handlers;
   {
-    SignalsToThisThread signals(SIGUSR1, dir.file("IN.TXT"), 200ms);
+    const auto signals = signals_with_late_writer(SIGUSR1, dir.file("IN.TXT"), 200ms);
     EXPECT_EQ(testing::outcome_of([&] { files.open("I", 1, "IN.TXT"); }), "returned");
   }
   EXPECT_TRUE(files.is_open(1));

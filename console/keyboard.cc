@@ -1,6 +1,7 @@
 // Keys, function-key strings and the one-key read.
 #include "console/keyboard.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console/errors.h"
@@ -99,6 +100,31 @@ uint8_t Keyboard::read_key() {
     default:
       return 0;
   }
+}
+
+void FdWatches::set(int fd, std::function<void()> call) {
+  erase(fd);
+  watches_.emplace_back(fd, std::move(call));
+}
+
+void FdWatches::erase(int fd) {
+  std::erase_if(watches_, [fd](const auto& w) { return w.first == fd; });
+}
+
+bool FdWatches::call(int fd) {
+  const auto watch =
+      std::find_if(watches_.begin(), watches_.end(), [fd](const auto& w) { return w.first == fd; });
+  if (watch == watches_.end()) return false;
+  // A copy: the call may stop or replace its own watch.
+  const std::function<void()> call = watch->second;
+  call();
+  return true;
+}
+
+std::vector<int> FdWatches::fds() const {
+  std::vector<int> fds;
+  for (const auto& w : watches_) fds.push_back(w.first);
+  return fds;
 }
 
 Keyboard::Watch::Watch(Watch&& other) noexcept

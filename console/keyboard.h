@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace console {
@@ -77,6 +78,24 @@ class KeySource {
   }
   // Stops watching `fd`; before `fd` is closed.
   virtual void unwatch(int fd) { (void)fd; }
+};
+
+// The fds a key source watches while it waits for a key, each with its call
+// (see KeySource::watch): the one list that the terminal and the scripted
+// keys of the tests both keep.
+class FdWatches {
+ public:
+  // Watches `fd` with `call`, in place of the call it had.
+  void set(int fd, std::function<void()> call);
+  void erase(int fd);
+  // Makes the call of `fd`; false when `fd` is not watched. The call may
+  // stop or replace its own watch.
+  bool call(int fd);
+  // The fds watched, in the order their watches began.
+  std::vector<int> fds() const;
+
+ private:
+  std::vector<std::pair<int, std::function<void()>>> watches_;
 };
 
 // Shows the screen model; the real terminal draws it.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/disk.h"
+#include "console/end_signal.h"
 #include "console/errors.h"
 
 namespace console {
@@ -101,6 +102,8 @@ void SpoolPrinterPort::open() {
     }
     if (fd == -ENXIO || fd == -EBUSY) {
       // No reader on the pipe yet, or the device busy with another program.
+      // An end signal does not wait for the reader.
+      if (end_requested()) raise_normal_end();
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) raise_error(Error::kDeviceTimeout);
       std::this_thread::sleep_for(
@@ -136,11 +139,12 @@ void SpoolPrinterPort::flush() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
     ssize_t n = disk_.append(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n == -EINTR) continue;
     if (n <= 0) {
       // What could not be printed is dropped: the program ends with the
       // report, and the spool must not retry (and fail again) on the way out.
       buffer_.clear();
+      // A reader that stopped reading, woken by an end signal.
+      if (n == -EINTR) raise_normal_end();
       if (n == -ENOSPC) raise_error(Error::kOutOfPaper);
       // The reader went away (EPIPE), or a pipe that would not wait.
       if (n == -EPIPE || n == -EAGAIN) raise_error(Error::kDeviceTimeout);

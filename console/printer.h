@@ -45,7 +45,9 @@ inline constexpr std::chrono::milliseconds kPrinterReaderWait{5000};
 // Failures: cannot be opened, or a link to nothing: "Device Unavailable";
 // a named pipe without a reader for `reader_wait`, or a reader that goes
 // away: "Device Timeout"; disk full or printer out of paper: "Out of
-// Paper"; other write errors: "Device Fault".
+// Paper"; other write errors: "Device Fault". An end signal while it waits
+// for a reader, or for a reader to take its bytes, ends the program with its
+// normal end.
 class SpoolPrinterPort : public PrinterPort {
  public:
   explicit SpoolPrinterPort(Disk& disk, std::string name = "LPT1.TXT",

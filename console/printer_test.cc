@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "console/testing/fakes.h"
 #include "console/testing/pipe_reader.h"
 #include "console/testing/program_end.h"
+#include "console/testing/signals_to_thread.h"
 
 namespace console {
 namespace {
@@ -280,6 +283,55 @@ TEST_F(PrinterPipeTest, SpoolerThatGoesAwayIsADeviceTimeoutNotASignal) {
   sigset_t blocked;
   ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &blocked), 0);
   EXPECT_FALSE(sigismember(&blocked, SIGPIPE));
+}
+
+// The fault this guards: a print spooler that held LPT1.TXT open but
+// stopped reading held the program against every end signal: the write to
+// the full pipe was woken by the signal and simply went on waiting, so
+// closing the terminal left the logger hanging for ever. A signal now ends
+// the program with its normal end. (Should the write go back to waiting,
+// the reader goes away after 20 s and the test fails with a Device Timeout.)
+TEST_F(PrinterPipeTest, EndSignalIsNotHeldByASpoolerThatStoppedReading) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::atomic<int> reader{::open(dir.file("LPT1.TXT").c_str(), O_RDONLY | O_NONBLOCK)};
+    ASSERT_GE(reader.load(), 0);
+    const auto hang_up = [&reader] {
+      if (const int fd = reader.exchange(-1); fd >= 0) ::close(fd);
+    };
+    testing::EndSignalHandlers handlers;
+    {
+      SpoolPrinterPort port(disk);
+      Printer printer(port);
+      const testing::SignalsToThisThread signals(signal, std::chrono::seconds(20),
+                                                 [&](const auto&) { hang_up(); });
+      // Far more than a pipe holds, so a write has to wait for the reader.
+      EXPECT_EQ(testing::outcome_of([&] {
+                  for (int line = 0; line < 200000; ++line)
+                    Print(printer).text(std::string(78, 'X')).end();
+                }),
+                "normal end");
+    }
+    hang_up();
+    EXPECT_EQ(disk.open_files(), 0);
+  }
+  EXPECT_TRUE(still_a_pipe());
+}
+
+// The fault this guards: while no spooler read LPT1.TXT yet, the printer
+// tried again and again for its whole reader wait, every end signal
+// ignored, and then ended the program with a Device Timeout report instead
+// of its normal end.
+TEST_F(PrinterPipeTest, EndSignalIsNotHeldByAPrinterWaitingForASpooler) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    testing::EndSignalHandlers handlers;
+    SpoolPrinterPort port(disk, "LPT1.TXT", std::chrono::seconds(20));
+    Printer printer(port);
+    const testing::SignalsToThisThread signals(signal, std::chrono::seconds(20), nullptr);
+    EXPECT_EQ(testing::outcome_of([&] { Print(printer).text("X").end(); }), "normal end");
+  }
+  EXPECT_TRUE(still_a_pipe());
 }
 
 TEST_F(SpoolTest, LinkToAPrinterDevice) {

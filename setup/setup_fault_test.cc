@@ -51,7 +51,7 @@ Whole whole_run() {
 void expect_sound_end(TestConsole& t, const DiskFault& fault, const Whole& whole) {
   EXPECT_EQ(setup::run_setup(t.console), 1);
   EXPECT_TRUE(console::testing::shows_report(t.console.screen, fault.message))
-      << console::testing::screen_text(t.console.screen);
+      << ::testing::PrintToString(t.console.screen);
   EXPECT_EQ(t.disk.open_files(), 0);
   const std::string contest = content(t.dir.read("HAMDES.DAT"));
   EXPECT_EQ(contest, content(whole.contest_file).substr(0, contest.size()));
@@ -104,7 +104,7 @@ void set_up_old_contest(TestConsole& t) {
 void expect_old_contest_kept(TestConsole& t, const DiskFault& fault) {
   EXPECT_EQ(setup::run_setup(t.console), 1);
   EXPECT_TRUE(console::testing::shows_report(t.console.screen, fault.message))
-      << console::testing::screen_text(t.console.screen);
+      << ::testing::PrintToString(t.console.screen);
   EXPECT_EQ(t.disk.open_files(), 0);
   EXPECT_TRUE(t.dir.read("HAMDES.DAT") == kOldContest || t.dir.read("HAMDES.BAK") == kOldContest);
   EXPECT_TRUE(t.dir.read("HM20.DAT") == kOldLog || t.dir.read("HM20.BAK") == kOldLog);

@@ -9,7 +9,6 @@
 #include <curses.h>
 #endif
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -131,11 +130,10 @@ struct CursesTerminal::Impl {
   std::unique_ptr<terminal::TerminalInput> input;
   terminal::KeyDecoder decoder;
   std::deque<terminal::TerminalInput::Chunk> chunks;
-  std::vector<std::pair<int, std::function<void()>>> watches;
+  FdWatches watches;
+  std::vector<pollfd> watched;  // the fds of `watches` in a wait, kept between waits
   struct sigaction old_resize = {};
 
-  void install_signals();
-  void restore_signals();
   void install_resize_signal();
   void restore_resize_signal();
   void take_new_size();
@@ -152,14 +150,8 @@ struct CursesTerminal::Impl {
   void wait_for_input(std::chrono::milliseconds timeout);
 };
 
-// SIGHUP, SIGTERM and SIGINT end the program at the next key read, or at
-// once when it waits for a file.
-void CursesTerminal::Impl::install_signals() { install_end_signal_handlers(); }
-
-void CursesTerminal::Impl::restore_signals() { restore_end_signal_handlers(); }
-
-// Installed before curses starts, so curses leaves the signal to us: keys
-// are not read through curses, which would notice a resize there.
+// The resize signal is ours, not curses': keys are not read through
+// curses, which would notice a resize there.
 void CursesTerminal::Impl::install_resize_signal() {
   struct sigaction sa = {};
   sa.sa_handler = note_resize;
@@ -354,11 +346,11 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
   m.decoder = terminal::KeyDecoder(keys);
   g_resized = 0;
   // Installed before curses starts, so curses leaves these signals to us.
-  m.install_signals();
+  install_end_signal_handlers();
   m.install_resize_signal();
   m.term = newterm(nullptr, stdout, stdin);
   if (m.term == nullptr) {
-    m.restore_signals();
+    restore_end_signal_handlers();
     m.restore_resize_signal();
     throw std::runtime_error(unusable_terminal_message(term_name()));
   }
@@ -440,32 +432,25 @@ Key CursesTerminal::next_key() {
 }
 
 bool CursesTerminal::watch(int fd, std::function<void()> on_ready) {
-  unwatch(fd);
-  impl_->watches.emplace_back(fd, std::move(on_ready));
+  impl_->watches.set(fd, std::move(on_ready));
   return true;
 }
 
-void CursesTerminal::unwatch(int fd) {
-  std::erase_if(impl_->watches, [fd](const auto& w) { return w.first == fd; });
-}
+void CursesTerminal::unwatch(int fd) { impl_->watches.erase(fd); }
 
 // Waits for the input and the watched fds, then makes the calls of those
 // that are readable. One that hung up or was closed is dropped: it would
 // wake every wait from now on.
 void CursesTerminal::Impl::wait_for_input(std::chrono::milliseconds timeout) {
-  std::vector<pollfd> watched;
-  for (const auto& w : watches) watched.push_back({w.first, POLLIN, 0});
+  watched.clear();
+  for (const int fd : watches.fds()) watched.push_back({fd, POLLIN, 0});
   input->wait(timeout, watched);
+  // A watch that an earlier call stopped is passed over.
   for (const pollfd& p : watched) {
-    const auto w = std::find_if(watches.begin(), watches.end(),
-                                [&](const auto& e) { return e.first == p.fd; });
-    if (w == watches.end()) continue;  // an earlier call stopped it
     if ((p.revents & POLLIN) != 0) {
-      // A copy: the call may stop or replace its own watch.
-      const std::function<void()> on_ready = w->second;
-      on_ready();
+      watches.call(p.fd);
     } else if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      watches.erase(w);
+      watches.erase(p.fd);
     }
   }
 }
@@ -483,7 +468,7 @@ void CursesTerminal::finish() {
   write_all(m.shell_output());
   delscreen(m.term);
   m.term = nullptr;
-  m.restore_signals();
+  restore_end_signal_handlers();
   m.restore_resize_signal();
   // Keys typed ahead of the end are not for the shell.
   tcflush(STDIN_FILENO, TCIFLUSH);

@@ -6,9 +6,10 @@
 // first asked to resize itself; if it stays too small a notice asks the
 // operator to enlarge it, and keys are ignored until it is large enough.
 // The keypad is put in numeric mode, where it sends its characters as they
-// are. SIGHUP, SIGTERM and SIGINT end the program cleanly at the next key
-// read. Besides keys, the key wait can wake for other fds (watch()). A
-// terminal type that is unknown or cannot move the cursor is refused.
+// are. SIGHUP, SIGTERM and SIGINT end the program with its normal end
+// wherever it is (end_signal.h). Besides keys, the key wait can wake for
+// other fds (watch()). A terminal type that is unknown or cannot move the
+// cursor is refused.
 //
 // At the end the terminal is restored with the last screen left in the
 // shell as the program left it, and keys typed ahead are discarded, so

@@ -90,10 +90,23 @@ void TerminalInput::run() {
   (void)!::write(wake_[1], &one, 1);
 }
 
+namespace {
+
+void drain(int fd) {
+  char bytes[64];
+  while (::read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace
+
 TerminalInput::Clock::time_point TerminalInput::take(std::deque<Chunk>& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (Chunk& c : chunks_) out.push_back(std::move(c));
   chunks_.clear();
+  // The wake bytes of the chunks taken, so the next wait does not wake for
+  // them. A chunk pushed after this writes its byte after this too.
+  if (wake_[0] >= 0) drain(wake_[0]);
   return Clock::now();
 }
 
@@ -104,17 +117,13 @@ void TerminalInput::wait(std::chrono::milliseconds timeout, std::span<pollfd> wa
     if (!chunks_.empty()) return;
   }
   if (ended_ || wake_[0] < 0) return;
-  std::vector<pollfd> p;
-  p.reserve(1 + watched.size());
+  std::vector<pollfd>& p = polled_;
+  p.clear();
   p.push_back({wake_[0], POLLIN, 0});
   p.insert(p.end(), watched.begin(), watched.end());
   const int ms = static_cast<int>(timeout.count() < 0 ? 0 : timeout.count());
   if (::poll(p.data(), p.size(), ms) <= 0) return;
-  if (p[0].revents != 0) {
-    char drain[64];
-    while (::read(wake_[0], drain, sizeof drain) > 0) {
-    }
-  }
+  if (p[0].revents != 0) drain(wake_[0]);
   for (std::size_t i = 0; i < watched.size(); ++i) watched[i].revents = p[i + 1].revents;
 }
 

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace console::terminal {
 
@@ -64,6 +65,7 @@ class TerminalInput {
   int stop_[2] = {-1, -1};  // stop() closes the write end
   std::mutex mutex_;
   std::deque<Chunk> chunks_;
+  std::vector<pollfd> polled_;  // wait()'s, kept from one wait to the next
   std::atomic<bool> ended_{false};
   std::thread thread_;
 };

@@ -69,12 +69,7 @@ Key ScriptedKeys::next_key() {
   while (!steps_.empty() && steps_.front().ready_fd) {
     const int fd = *steps_.front().ready_fd;
     steps_.pop_front();
-    const auto watch = std::find_if(watches_.begin(), watches_.end(),
-                                    [fd](const auto& w) { return w.first == fd; });
-    if (watch == watches_.end()) continue;
-    // A copy: the call may stop or replace its own watch.
-    const std::function<void()> on_ready = watch->second;
-    on_ready();
+    watches_.call(fd);  // passed over when not watched
   }
   if (steps_.empty()) throw KeysExhausted{};
   Key key = steps_.front().key;
@@ -88,20 +83,13 @@ bool ScriptedKeys::break_waiting() {
 }
 
 bool ScriptedKeys::watch(int fd, std::function<void()> on_ready) {
-  unwatch(fd);
-  watches_.emplace_back(fd, std::move(on_ready));
+  watches_.set(fd, std::move(on_ready));
   return true;
 }
 
-void ScriptedKeys::unwatch(int fd) {
-  std::erase_if(watches_, [fd](const auto& w) { return w.first == fd; });
-}
+void ScriptedKeys::unwatch(int fd) { watches_.erase(fd); }
 
-std::vector<int> ScriptedKeys::watched() const {
-  std::vector<int> fds;
-  for (const auto& w : watches_) fds.push_back(w.first);
-  return fds;
-}
+std::vector<int> ScriptedKeys::watched() const { return watches_.fds(); }
 
 DateTime FixedClock::now() {
   const DateTime t = t_;

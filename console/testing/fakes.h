@@ -56,7 +56,7 @@ class ScriptedKeys : public KeySource {
     std::optional<int> ready_fd;  // a readiness in place of a key
   };
   std::deque<Step> steps_;
-  std::vector<std::pair<int, std::function<void()>>> watches_;
+  FdWatches watches_;
 };
 
 // A display that shows nothing: it counts the times the real terminal would

@@ -112,11 +112,4 @@ inline bool shows_report(const Screen& screen, const std::string& message) {
   return false;
 }
 
-// The rows of the screen, for a failure message.
-inline std::string screen_text(const Screen& screen) {
-  std::string s;
-  for (int r = 1; r <= Screen::kRows; ++r) s += screen.row_text(r) + "|\n";
-  return s;
-}
-
 }  // namespace console::testing

@@ -120,7 +120,7 @@ void expect_sound_end(BandFixture& f, const Operation& op, const DiskFault& faul
                       const Whole& whole) {
   EXPECT_EQ(run(f, op), 1);
   EXPECT_TRUE(console::testing::shows_report(f.tc.console.screen, fault.message))
-      << console::testing::screen_text(f.tc.console.screen);
+      << ::testing::PrintToString(f.tc.console.screen);
   // Every file is closed; the lock the logger holds on its band is no file.
   EXPECT_EQ(f.tc.disk.open_files(), f.lg.band.locked() ? 1 : 0);
   const std::vector<std::string> now = loaded(f);

@@ -112,7 +112,7 @@ TEST(PrintoutFaultSweep, PrinterStatusFailureAtEachByte) {
         const Outcome o = run(t, t.printer, keys);
         EXPECT_EQ(o.status, 1);
         EXPECT_TRUE(console::testing::shows_report(o.screen, s.message))
-            << console::testing::screen_text(o.screen);
+            << ::testing::PrintToString(o.screen);
         EXPECT_EQ(t.printer.bytes().size(), static_cast<std::size_t>(nth - 1));
         EXPECT_EQ(t.disk.open_files(), 0);
         expect_untouched(t);
@@ -148,7 +148,7 @@ TEST(PrintoutFaultSweep, SpoolFileFailureAtEachWrite) {
           EXPECT_EQ(o.status, 1);
           const std::string message = f.fault.error == ENOSPC ? "Out of Paper" : "Device Fault";
           EXPECT_TRUE(console::testing::shows_report(o.screen, message))
-              << console::testing::screen_text(o.screen);
+              << ::testing::PrintToString(o.screen);
           EXPECT_EQ(t.disk.open_files(), 0);
           const std::string spooled = t.dir.read("LPT1.TXT");
           EXPECT_LT(spooled.size(), whole.size());
@@ -183,7 +183,7 @@ TEST(PrintoutFaultSweep, SpoolFileThatCannotBeOpened) {
     }
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(console::testing::shows_report(o.screen, "Device Unavailable"))
-        << console::testing::screen_text(o.screen);
+        << ::testing::PrintToString(o.screen);
     EXPECT_FALSE(t.dir.exists("LPT1.TXT"));
     expect_untouched(t);
   }
