@@ -74,6 +74,9 @@ SpoolPrinterPort::SpoolPrinterPort(Disk& disk, std::string name,
     : disk_(disk), name_(std::move(name)), reader_wait_(reader_wait) {}
 
 SpoolPrinterPort::~SpoolPrinterPort() {
+  // A program ended by a signal does not wait on a spooler on its way out:
+  // what is left of the printout it cut short is dropped.
+  if (end_requested()) buffer_.clear();
   try {
     flush();
   } catch (...) {

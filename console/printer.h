@@ -47,7 +47,8 @@ inline constexpr std::chrono::milliseconds kPrinterReaderWait{5000};
 // away: "Device Timeout"; disk full or printer out of paper: "Out of
 // Paper"; other write errors: "Device Fault". An end signal while it waits
 // for a reader, or for a reader to take its bytes, ends the program with its
-// normal end.
+// normal end; the rest of a printout that an end signal cut short is not
+// written on the way out.
 class SpoolPrinterPort : public PrinterPort {
  public:
   explicit SpoolPrinterPort(Disk& disk, std::string name = "LPT1.TXT",

@@ -334,6 +334,48 @@ TEST_F(PrinterPipeTest, EndSignalIsNotHeldByAPrinterWaitingForASpooler) {
   EXPECT_TRUE(still_a_pipe());
 }
 
+// The fault this guards: a program ended by a signal while a printout was
+// under way wrote the rest of its buffer on the way out, and a spooler that
+// had stopped reading with its pipe full held it there for ever (the
+// signal had come already; nothing else would wake the write). What is left
+// of a printout cut short by an end signal is dropped. (Should the write
+// wait again, the reader goes away after 20 s and the test fails.)
+TEST_F(PrinterPipeTest, PrintoutCutShortByAnEndSignalDoesNotWaitOnAStalledSpooler) {
+  const int reader = ::open(dir.file("LPT1.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // The spooler's pipe full: a writer of the test's fills it and goes.
+  const int filler = ::open(dir.file("LPT1.TXT").c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'F');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  ASSERT_EQ(errno, EAGAIN);
+  ::close(filler);
+
+  testing::EndSignalHandlers handlers;
+  std::atomic<bool> ended{false}, reader_went{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 2000 && !ended; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!ended) {
+      reader_went = true;
+      ::close(reader);
+    }
+  });
+  {
+    SpoolPrinterPort port(disk);
+    Printer printer(port);
+    Print(printer).text("HALF A LINE");  // held until its line end
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(end_requested());
+  }
+  ended = true;
+  watchdog.join();
+  EXPECT_FALSE(reader_went);
+  if (!reader_went) ::close(reader);
+  EXPECT_EQ(disk.open_files(), 0);
+}
+
 TEST_F(SpoolTest, LinkToAPrinterDevice) {
   struct Case {
     const char* device;
