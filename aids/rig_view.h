@@ -30,8 +30,8 @@ inline constexpr std::size_t kNinthFieldWidth = 6;
 std::string ninth_field(const RigSnapshot& rig);
 
 // Row 16 holds the country of the call on its left and the rig from
-// column kRigColumn, in kRigTextWidth characters: it ends on column 79 and
-// leaves the row's last column alone.
+// column 41, in kRigTextWidth characters: it ends on column 79 and leaves
+// the row's last column alone (the logging screen places it).
 //
 //   column 41  45            59      67
 //          RIG   14025.0 KHZ CW      OUT OF BAND
@@ -44,7 +44,6 @@ std::string ninth_field(const RigSnapshot& rig);
 // 10 GHz up the frequency is shown in whole kHz; a rig that gave no
 // frequency shows blanks in place of it and of "KHZ". A rig that did not
 // answer its last poll shows "RIG OFFLINE".
-inline constexpr int kRigColumn = 41;
 inline constexpr std::size_t kRigTextWidth = 39;
 std::string rig_row_text(const RigSnapshot& rig, std::string_view band);
 
