@@ -103,8 +103,7 @@ std::optional<MasterList> MasterList::load(const std::string& path, std::string&
 
 std::vector<std::string_view> MasterList::matches(std::string_view partial, int width) const {
   std::vector<std::string_view> found;
-  std::string needle(partial);
-  for (char& c : needle) c = console::ascii_upper(c);
+  const std::string needle = console::ascii_upper(partial);
   if (needle.empty() || !std::all_of(needle.begin(), needle.end(), is_call_char)) return found;
 
   // The calls to look at: those of the partial's rarest pair or triple, or

@@ -20,10 +20,10 @@ constexpr int kFirstPartialLength = 3;
 }  // namespace
 
 bool logged_on_band(std::string_view call, const Band& band) {
-  // The digits that the entry line counts: those before the first slash.
-  int digits = 0;
-  for (const char c : call.substr(0, call.find('/'))) digits += c >= '0' && c <= '9';
-  const CallSplit split = split_call(call, digits);
+  // The call as if typed: its digits are counted as the entry line counts them.
+  WordState word;
+  for (const char c : call) word.add(static_cast<uint8_t>(c));
+  const CallSplit split = split_call(call, word.digits);
   return split.outcome == CallSplit::Outcome::kSearch &&
          band.entry_with_call_key(split.prefix, split.suffix) != 0;
 }
