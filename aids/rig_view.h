@@ -46,6 +46,9 @@ std::string ninth_field(const RigSnapshot& rig);
 // answer its last poll shows "RIG OFFLINE".
 inline constexpr std::size_t kRigTextWidth = 39;
 std::string rig_row_text(const RigSnapshot& rig, std::string_view band);
+// The same, with rig_out_of_band() of the band already worked out (its own
+// name: a band given as a string literal would turn into a bool).
+std::string rig_row_text_of(const RigSnapshot& rig, bool out_of_band);
 
 // Whether the rig is online on a frequency outside the band being logged
 // (a band name the band plan does not know is never outside).

@@ -45,7 +45,8 @@ void show_partial_calls(const aids::MasterList& list, const WordState& word, con
 void follow_rig(const aids::RigSnapshot& rig, std::string_view band, RigState& state, Modes& modes,
                 LoggingScreen& screen) {
   state.shown = rig;
-  screen.show_rig(aids::rig_row_text(rig, band));
+  const bool out_of_band = aids::rig_out_of_band(rig, band);
+  screen.show_rig(aids::rig_row_text_of(rig, out_of_band));
 
   // A rig that goes offline and comes back in the same mode changed
   // nothing: the mode the operator chose since stays.
@@ -55,7 +56,6 @@ void follow_rig(const aids::RigSnapshot& rig, std::string_view band, RigState& s
       toggle_mode(modes, screen);
   }
 
-  const bool out_of_band = aids::rig_out_of_band(rig, band);
   if (out_of_band && !state.out_of_band) screen.warning_tone();
   state.out_of_band = out_of_band;
 }
