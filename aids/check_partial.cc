@@ -26,6 +26,29 @@ std::uint32_t code_of(const char* s, std::size_t n) {
   return code;
 }
 
+// The calls placed on a row of `width` columns, one blank apart: the one
+// rule by which matches() and the row's layout fit calls to the row.
+class RowFit {
+ public:
+  explicit RowFit(int width) : width_(static_cast<std::size_t>(std::max(width, 0))) {}
+  // Whether a call of `length` fits in what is left of the row (after a
+  // blank, unless it is the first); it is then taken.
+  bool take(std::size_t length) {
+    const std::size_t needed = taken_ == 0 ? length : length + 1;
+    if (used_ + needed > width_) return false;
+    used_ += needed;
+    ++taken_;
+    return true;
+  }
+  // Whether a call of `length` could fit on the row at all.
+  bool fits_alone(std::size_t length) const { return length <= width_; }
+
+ private:
+  std::size_t width_;
+  std::size_t used_ = 0;  // columns taken, with the blank before each call after the first
+  std::size_t taken_ = 0;
+};
+
 }  // namespace
 
 MasterList::MasterList(std::string_view text) {
@@ -103,8 +126,7 @@ std::optional<MasterList> MasterList::load(const std::string& path, std::string&
 
 std::vector<std::string_view> MasterList::matches(std::string_view partial, int width) const {
   std::vector<std::string_view> found;
-  std::string needle(partial);
-  for (char& c : needle) c = console::ascii_upper(c);
+  const std::string needle = console::ascii_upper(partial);
   if (needle.empty() || !std::all_of(needle.begin(), needle.end(), is_call_char)) return found;
 
   // The calls to look at: those of the partial's rarest pair or triple, or
@@ -123,16 +145,13 @@ std::vector<std::string_view> MasterList::matches(std::string_view partial, int 
       }
     }
   }
-  int used = 0;  // columns taken, with the blank before each call after the first
+  RowFit row(width);
   for (std::size_t k = 0; k < candidate_count; ++k) {
     const std::string_view c = call(candidates != nullptr ? candidates[k] : k);
     if (needle.size() > 2 && c.find(needle) == std::string_view::npos) continue;
     if (needle.size() == 1 && c.find(needle[0]) == std::string_view::npos) continue;
-    const int length = static_cast<int>(c.size());
-    if (length > width) continue;
-    const int needed = found.empty() ? length : length + 1;
-    if (used + needed > width) break;
-    used += needed;
+    if (!row.fits_alone(c.size())) continue;
+    if (!row.take(c.size())) break;
     found.push_back(c);
   }
   return found;
@@ -141,10 +160,10 @@ std::vector<std::string_view> MasterList::matches(std::string_view partial, int 
 PartialRow lay_out_partial_row(const std::vector<std::string_view>& calls, int width) {
   PartialRow row;
   row.text.reserve(static_cast<std::size_t>(std::max(width, 0)));
+  RowFit fit(width);
   for (std::string_view call : calls) {
-    const std::size_t blank = row.calls.empty() ? 0 : 1;
-    if (row.text.size() + blank + call.size() > static_cast<std::size_t>(std::max(width, 0))) break;
-    row.text.append(blank, ' ');
+    if (!fit.take(call.size())) break;
+    if (!row.calls.empty()) row.text.push_back(' ');
     row.calls.push_back({static_cast<int>(row.text.size()) + 1, call});
     row.text.append(call);
   }

@@ -275,8 +275,7 @@ const Countries::Entry* Countries::longest_prefix(std::string_view call) const {
 }
 
 CallCountry Countries::lookup(std::string_view raw) const {
-  std::string call(trimmed(raw));
-  for (char& ch : call) ch = console::ascii_upper(ch);
+  const std::string call = console::ascii_upper(trimmed(raw));
   if (call.empty() || !std::all_of(call.begin(), call.end(), is_call_char)) return {};
   if (const Entry* e = exact(call)) return located(*e);
 

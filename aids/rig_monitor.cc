@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 #include <utility>
 
@@ -133,66 +135,116 @@ bool rig_model_known(int model) {
   return rig_get_caps(model) != nullptr;
 }
 
+struct RigMonitor::Shared {
+  explicit Shared(RigSettings s) : settings(std::move(s)), change_fd(new_change_fd()) {}
+  ~Shared() { close(change_fd); }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+
+  void run(std::stop_token stop);
+  void publish(RigSnapshot next);
+  // Waits for a period or a stop request; false on a stop request.
+  bool pause(std::stop_token stop, std::chrono::milliseconds period);
+  // The thread's last act: tells stop() that it is done with hamlib.
+  void finish();
+
+  const RigSettings settings;
+  const int change_fd;
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  // Under the mutex.
+  RigSnapshot snapshot;
+  bool finished = false;
+};
+
 RigMonitor::RigMonitor(RigSettings settings)
-    : settings_(std::move(settings)), change_fd_(new_change_fd()) {
+    : shared_(std::make_shared<Shared>(std::move(settings))), change_fd_(shared_->change_fd) {
   prepare_hamlib();
-  try {
-    with_signals_blocked([&] { thread_ = std::jthread([this](std::stop_token s) { run(s); }); });
-  } catch (...) {
-    close(change_fd_);
-    throw;
-  }
+  with_signals_blocked([&] {
+    thread_ = std::jthread([shared = shared_](std::stop_token stop) {
+      shared->run(stop);
+      shared->finish();
+    });
+  });
 }
 
-RigMonitor::~RigMonitor() {
+RigMonitor::~RigMonitor() { stop(); }
+
+bool RigMonitor::stop(std::chrono::milliseconds within) {
+  if (stopped_) return finished_;
+  stopped_ = true;
   thread_.request_stop();
-  thread_.join();
-  close(change_fd_);
+  {
+    std::unique_lock lock(shared_->mutex);
+    finished_ = shared_->wake.wait_for(lock, within, [this] { return shared_->finished; });
+  }
+  // A thread that has not finished is stuck in hamlib: joining it could
+  // take minutes. It holds its own share of what it uses.
+  if (finished_) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
+  return finished_;
+}
+
+bool RigMonitor::stop() {
+  // A poll asks the rig twice, and opening a rig that has gone silent
+  // asks it about as often before it gives up.
+  return stop(shared_->settings.timeout * 4 + std::chrono::seconds(1));
 }
 
 RigSnapshot RigMonitor::snapshot() {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(shared_->mutex);
   std::uint64_t count = 0;
   // Nothing to read (EAGAIN) when nothing changed.
   [[maybe_unused]] const ssize_t n = read(change_fd_, &count, sizeof count);
-  return snapshot_;
+  return shared_->snapshot;
 }
 
-void RigMonitor::run(std::stop_token stop) {
+void RigMonitor::Shared::run(std::stop_token stop) {
   // A model hamlib does not know never comes online.
-  if (!rig_model_known(settings_.model)) {
-    while (pause(stop, settings_.reopen_period)) {
+  if (!rig_model_known(settings.model)) {
+    while (pause(stop, settings.reopen_period)) {
     }
     return;
   }
   while (!stop.stop_requested()) {
-    std::optional<OpenRig> rig = OpenRig::open(settings_);
+    std::optional<OpenRig> rig = OpenRig::open(settings);
     while (rig && !stop.stop_requested()) {
       std::optional<RigSnapshot> reading = rig->read();
       if (!reading) break;
       publish(std::move(*reading));
-      if (!pause(stop, settings_.poll_period)) return;
+      if (!pause(stop, settings.poll_period)) return;
     }
     publish(RigSnapshot{});
     rig.reset();
-    if (!pause(stop, settings_.reopen_period)) return;
+    if (!pause(stop, settings.reopen_period)) return;
   }
 }
 
-void RigMonitor::publish(RigSnapshot next) {
-  std::lock_guard lock(mutex_);
-  next.changes = snapshot_.changes;
-  if (next == snapshot_) return;
+void RigMonitor::Shared::publish(RigSnapshot next) {
+  std::lock_guard lock(mutex);
+  next.changes = snapshot.changes;
+  if (next == snapshot) return;
   ++next.changes;
-  snapshot_ = std::move(next);
+  snapshot = std::move(next);
   const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = write(change_fd_, &one, sizeof one);
+  [[maybe_unused]] const ssize_t n = write(change_fd, &one, sizeof one);
 }
 
-bool RigMonitor::pause(std::stop_token stop, std::chrono::milliseconds period) {
-  std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, stop, period, [] { return false; });
+bool RigMonitor::Shared::pause(std::stop_token stop, std::chrono::milliseconds period) {
+  std::unique_lock lock(mutex);
+  wake.wait_for(lock, stop, period, [] { return false; });
   return !stop.stop_requested();
+}
+
+void RigMonitor::Shared::finish() {
+  {
+    std::lock_guard lock(mutex);
+    finished = true;
+  }
+  wake.notify_all();
 }
 
 }  // namespace aids

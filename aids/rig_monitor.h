@@ -13,9 +13,7 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <stop_token>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -33,7 +31,7 @@ struct RigSettings {
   std::chrono::milliseconds reopen_period{1000};
   // How long hamlib waits for one answer of the rig, with no retries: it
   // bounds how long a rig that stopped answering holds up its thread, and
-  // so the destructor.
+  // so stop().
   std::chrono::milliseconds timeout{300};
 };
 
@@ -44,11 +42,22 @@ class RigMonitor {
  public:
   // Starts the thread; returns at once, offline until the rig first answers.
   explicit RigMonitor(RigSettings settings);
-  // Stops the thread and closes the rig; waits at most for the hamlib call
-  // under way (bounded by the timeout; opening a rig may take longer).
+  // stop(), unless it was called.
   ~RigMonitor();
   RigMonitor(const RigMonitor&) = delete;
   RigMonitor& operator=(const RigMonitor&) = delete;
+
+  // Stops the thread, which closes the rig, and waits for it at most
+  // `within`. A hamlib call under way ends within its timeout, but opening
+  // a rig can hang far longer: a connect to a host that does not answer
+  // waits out the kernel's retries (about two minutes). True when the
+  // thread ended; false when it is still in hamlib: it is left to end by
+  // itself, with what it uses, and the program may end without it. Only
+  // the first call waits.
+  bool stop(std::chrono::milliseconds within);
+  // stop() within a few of the rig's timeouts: longer than any hamlib call
+  // on a rig that answers or has gone.
+  bool stop();
 
   // The rig as last polled. Empties change_fd() as it reads.
   RigSnapshot snapshot();
@@ -58,17 +67,15 @@ class RigMonitor {
   int change_fd() const { return change_fd_; }
 
  private:
-  void run(std::stop_token stop);
-  void publish(RigSnapshot next);
-  // Waits for a period or a stop request; false on a stop request.
-  bool pause(std::stop_token stop, std::chrono::milliseconds period);
+  // What the thread uses: shared with it, so that a thread left in hamlib
+  // by stop() never uses what the monitor freed.
+  struct Shared;
 
-  const RigSettings settings_;
+  const std::shared_ptr<Shared> shared_;
   const int change_fd_;
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-  RigSnapshot snapshot_;
   std::jthread thread_;
+  bool stopped_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace aids

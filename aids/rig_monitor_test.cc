@@ -11,10 +11,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "aids/testing/rigctld.h"
+#include "aids/testing/unanswered_host.h"
 
 namespace aids {
 namespace {
@@ -181,6 +186,34 @@ TEST(RigMonitor, HamlibWritesNothingOnTheTerminal) {
   for (int c; (c = std::fgetc(capture)) != EOF;) written.push_back(static_cast<char>(c));
   std::fclose(capture);
   EXPECT_EQ(written, "");
+}
+
+// The fault: the monitor's end joined its thread, which checks for a stop
+// only between hamlib calls; while hamlib opened a rigctld whose host does
+// not answer, the logger sat for about two minutes after STOP before the
+// shell came back. stop() gives up on such a thread within its bound.
+TEST(RigMonitor, StopDoesNotWaitForARigOpenToAHostThatDoesNotAnswer) {
+  testing::UnansweredHost host;
+  ASSERT_TRUE(host.full()) << "the listener's accept queue did not fill";
+  std::optional<RigMonitor> rig(std::in_place,
+                                RigSettings{.model = RIG_MODEL_NETRIGCTL, .port = host.address()});
+  const Clock::time_point deadline = Clock::now() + kDeadline;
+  while (!host.someone_waits() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(host.someone_waits()) << "hamlib never connected to the host";
+
+  // Ends the test program rather than let it hang when stop() or the end of
+  // the monitor waits for the connect.
+  std::promise<void> returned;
+  std::thread watchdog([done = returned.get_future()] {
+    if (done.wait_for(kDeadline) == std::future_status::ready) return;
+    std::fprintf(stderr, "the rig monitor waited for hamlib's connect\n");
+    std::abort();
+  });
+  const bool stopped = rig->stop(1s);
+  rig.reset();
+  returned.set_value();
+  watchdog.join();
+  EXPECT_FALSE(stopped) << "the thread cannot have ended: hamlib is still connecting";
 }
 
 TEST(RigModelKnown, HamlibsModelNumbers) {

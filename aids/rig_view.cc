@@ -45,6 +45,10 @@ std::string ninth_field(const RigSnapshot& rig) {
 }
 
 std::string rig_row_text(const RigSnapshot& rig, std::string_view band) {
+  return rig_row_text_of(rig, rig_out_of_band(rig, band));
+}
+
+std::string rig_row_text_of(const RigSnapshot& rig, bool out_of_band) {
   if (!rig.online) return fitted("RIG OFFLINE", kRigTextWidth);
   std::string frequency(13, ' ');
   if (rig.frequency_hz > 0) {
@@ -53,7 +57,7 @@ std::string rig_row_text(const RigSnapshot& rig, std::string_view band) {
     if (khz.size() > 9) khz = std::to_string(tenths / 10);
     frequency = right_aligned(khz, 9) + " KHZ";
   }
-  const char* warning = rig_out_of_band(rig, band) ? "OUT OF BAND" : "";
+  const char* warning = out_of_band ? "OUT OF BAND" : "";
   return fitted("RIG " + frequency + " " + fitted(rig.mode_name, 7) + " " + warning, kRigTextWidth);
 }
 

@@ -30,8 +30,8 @@ inline constexpr std::size_t kNinthFieldWidth = 6;
 std::string ninth_field(const RigSnapshot& rig);
 
 // Row 16 holds the country of the call on its left and the rig from
-// column kRigColumn, in kRigTextWidth characters: it ends on column 79 and
-// leaves the row's last column alone.
+// column 41, in kRigTextWidth characters: it ends on column 79 and leaves
+// the row's last column alone (the logging screen places it).
 //
 //   column 41  45            59      67
 //          RIG   14025.0 KHZ CW      OUT OF BAND
@@ -44,9 +44,11 @@ std::string ninth_field(const RigSnapshot& rig);
 // 10 GHz up the frequency is shown in whole kHz; a rig that gave no
 // frequency shows blanks in place of it and of "KHZ". A rig that did not
 // answer its last poll shows "RIG OFFLINE".
-inline constexpr int kRigColumn = 41;
 inline constexpr std::size_t kRigTextWidth = 39;
 std::string rig_row_text(const RigSnapshot& rig, std::string_view band);
+// The same, with rig_out_of_band() of the band already worked out (its own
+// name: a band given as a string literal would turn into a bool).
+std::string rig_row_text_of(const RigSnapshot& rig, bool out_of_band);
 
 // Whether the rig is online on a frequency outside the band being logged
 // (a band name the band plan does not know is never outside).

@@ -132,8 +132,6 @@ TEST(RigRowText, FrequencyModeAndBandWarningInFixedColumns) {
     EXPECT_EQ(text, c.text) << c.rig.frequency_hz << " on " << c.band;
     EXPECT_EQ(text.size(), kRigTextWidth);
   }
-  // It stands right of the country and ends before the row's last column.
-  EXPECT_EQ(kRigColumn + static_cast<int>(kRigTextWidth) - 1, 79);
 }
 
 TEST(RigOutOfBand, OnlyAnOnlineRigOutsideAKnownBand) {

@@ -56,6 +56,11 @@ std::string band_log_file_name(std::string_view band) {
   return name;
 }
 
+std::string_view band_of_log_file_name(std::string_view file_name) {
+  if (file_name.size() < 6) return {};
+  return file_name.substr(2, file_name.size() - 6);
+}
+
 Writer::Writer(console::Files& files, int file_number) : files_(files), number_(file_number) {
   files_.open("O", number_, kContestFileName);
 }

@@ -71,6 +71,10 @@ std::string read_identity(console::Files& files, int file_number = 1);
 
 // "HM" + band + ".DAT", the band log file name that stands for a band.
 std::string band_log_file_name(std::string_view band);
+// The band of a band log file name, its inverse: the name without its first
+// two and last four characters ("20" of HM20.DAT); empty for a name
+// shorter than six.
+std::string_view band_of_log_file_name(std::string_view file_name);
 
 // Writes the file line by line as the setup dialogue answers come in.
 class Writer {

@@ -1,5 +1,7 @@
 // contest_logger (built as logger): logs the contacts of a contest, one band
 // at a time, in the current directory.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -109,6 +111,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const logger::OperatingAids aids = loaded->aids();
-  return console::run_on_terminal(
+  const int status = console::run_on_terminal(
       [&aids](console::Console& console) { return logger::run_logger(console, aids); });
+  // A rig thread stuck in hamlib (opening a rig whose host does not answer)
+  // would hold up the shell for minutes: the program ends without it. The
+  // terminal is restored by now (or was never taken), each band write is
+  // synced and each printout written; only the standard streams are left.
+  if (!loaded->stop_rig()) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

@@ -99,8 +99,9 @@ void main_loop(Logger& lg) {
           read_keys(lg.con.keyboard, entry.word, entry.window, lg.screen, typed);
       // The word is no longer being typed: its calls go from row 15 (after
       // a letter that is no command, the next key of the word brings them
-      // back).
-      if (aids.master_list != nullptr) lg.screen.clear_partial_calls();
+      // back). Without a master list the row holds none, and this does
+      // nothing.
+      lg.screen.clear_partial_calls();
       switch (handover) {
         case Handover::kBlank:
           parse_word(entry.word, lg.settings, lg.modes, lg.band, entry.contact, lg.screen,

@@ -14,6 +14,7 @@
 #include "logger/logger.h"
 #include "logger/main_loop.h"
 #include "logger/run_logger.h"
+#include "logger/testing/band_fixture.h"
 
 namespace logger {
 namespace {
@@ -30,6 +31,7 @@ std::string row(std::string s) {
 
 using contest::testing::kEmptyBandLog;
 using contest::testing::kMarker;
+using testing::record;
 
 // HAMDES.DAT as contest_setup writes it, with the band list `bands`.
 std::string contest_file(const std::string& description, const std::vector<std::string>& bands,
@@ -38,16 +40,6 @@ std::string contest_file(const std::string& description, const std::vector<std::
                                        .dupe_sheet_kind = dupe_sheet_kind,
                                        .exchange_code = exchange_code,
                                        .bands = bands}
-      .bytes();
-}
-
-// A band log record as the commit writes it (operator K2XX).
-std::string record(char status, std::string prefix, std::string suffix, std::string exchange) {
-  return contest::testing::Record{.prefix = std::move(prefix),
-                                  .suffix = std::move(suffix),
-                                  .exchange = std::move(exchange),
-                                  .op = "K2XX",
-                                  .status = status}
       .bytes();
 }
 

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "aids/testing/data_files.h"
 #include "aids/testing/rigctld.h"
+#include "aids/testing/unanswered_host.h"
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
 #include "tests/program_run.h"
@@ -251,6 +253,39 @@ TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
   logged.push_back({.prefix = "W2", .suffix = "XYZ", .mode = "CW", .ninth = "14250"});
   logged.push_back({.prefix = "K1", .suffix = "ZZ", .mode = "CW"});
   EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
+}
+
+// The fault: at its end the logger waited for its rig thread, which was
+// stuck in hamlib opening a rigctld whose host does not answer, so the
+// shell came back only about two minutes after STOP, or after a terminal
+// it could not use. It now ends within a few seconds, its files intact.
+TEST(LoggerAids, EndsAtOnceWhileTheRigsHostDoesNotAnswer) {
+  aids::testing::UnansweredHost host;
+  ASSERT_TRUE(host.full()) << "the listener's accept queue did not fill";
+  console::testing::TempDir dir;
+  write_contest(dir);
+  const std::vector<std::string> args = {"--rig", "2", "--rig-port", host.address()};
+  const auto hamlib_connecting = [&host] {
+    for (int i = 0; i < 1000 && !host.someone_waits(); ++i) usleep(10'000);
+    return host.someone_waits();
+  };
+  {
+    e2e::TmuxSession s("logger", options(dir, args));
+    choose_band(s);
+    ASSERT_TRUE(s.wait_for_row(16, std::string(40, ' ') + "RIG OFFLINE"));
+    ASSERT_TRUE(hamlib_connecting()) << "the logger never connected to the host";
+    stop(s);
+  }
+  EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(kLogged));
+
+  // No terminal: the refusal, as without the rig.
+  std::vector<std::string> argv = {e2e::TmuxSession::program_path("logger")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const e2e::Finished f =
+      e2e::run_program(argv, {.directory = dir.path(), .timeout = std::chrono::seconds(30)});
+  EXPECT_EQ(f.status, 1) << f.err;
+  EXPECT_EQ(f.out, "");
+  EXPECT_EQ(f.err, "this program needs a terminal on standard input and output\n");
 }
 
 // A refusal is one line on standard error before the terminal is taken

@@ -98,4 +98,6 @@ OperatingAids LoadedAids::aids() const {
   return on;
 }
 
+bool LoadedAids::stop_rig() { return rig_ == nullptr || rig_->stop(); }
+
 }  // namespace logger

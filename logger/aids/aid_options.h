@@ -11,6 +11,7 @@
 //   const auto aids = logger::LoadedAids::load(request, error);
 //   if (!aids) { /* one line on stderr, exit status 1 */ }
 //   ... logger::run_logger(console, aids->aids()) ...
+//   if (!aids->stop_rig()) std::_Exit(status);
 #pragma once
 
 #include <memory>
@@ -52,6 +53,10 @@ class LoadedAids {
 
   // The aids for the logger; they live as long as this.
   OperatingAids aids() const;
+
+  // Stops the rig's thread, if there is one (RigMonitor::stop()); false
+  // when it is stuck in hamlib, so that the program must end without it.
+  bool stop_rig();
 
  private:
   LoadedAids() = default;

@@ -20,10 +20,10 @@ constexpr int kFirstPartialLength = 3;
 }  // namespace
 
 bool logged_on_band(std::string_view call, const Band& band) {
-  // The digits that the entry line counts: those before the first slash.
-  int digits = 0;
-  for (const char c : call.substr(0, call.find('/'))) digits += c >= '0' && c <= '9';
-  const CallSplit split = split_call(call, digits);
+  // The call as if typed: its digits are counted as the entry line counts them.
+  WordState word;
+  for (const char c : call) word.add(static_cast<uint8_t>(c));
+  const CallSplit split = split_call(call, word.digits);
   return split.outcome == CallSplit::Outcome::kSearch &&
          band.entry_with_call_key(split.prefix, split.suffix) != 0;
 }
@@ -45,7 +45,8 @@ void show_partial_calls(const aids::MasterList& list, const WordState& word, con
 void follow_rig(const aids::RigSnapshot& rig, std::string_view band, RigState& state, Modes& modes,
                 LoggingScreen& screen) {
   state.shown = rig;
-  screen.show_rig(aids::rig_row_text(rig, band));
+  const bool out_of_band = aids::rig_out_of_band(rig, band);
+  screen.show_rig(aids::rig_row_text_of(rig, out_of_band));
 
   // A rig that goes offline and comes back in the same mode changed
   // nothing: the mode the operator chose since stays.
@@ -55,7 +56,6 @@ void follow_rig(const aids::RigSnapshot& rig, std::string_view band, RigState& s
       toggle_mode(modes, screen);
   }
 
-  const bool out_of_band = aids::rig_out_of_band(rig, band);
   if (out_of_band && !state.out_of_band) screen.warning_tone();
   state.out_of_band = out_of_band;
 }

@@ -26,12 +26,7 @@ void Band::clear() {
   lock_.release();
 }
 
-std::string_view Band::band_name() const {
-  // file_name_ is "HM" + band + ".DAT".
-  std::string_view name = file_name_;
-  if (name.size() < 6) return {};
-  return name.substr(2, name.size() - 6);
-}
+std::string_view Band::band_name() const { return contest::band_of_log_file_name(file_name_); }
 
 BandLock::Result Band::take(std::string_view file_name, std::string_view contest_description) {
   file_name_ = file_name;

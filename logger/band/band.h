@@ -1,9 +1,10 @@
 // The band being logged: its band log file, the lock on it, and what the
 // load builds from the file in memory (the log lines, the sorted call
-// index, the worked exchanges table). The file is read once, by the load,
-// and afterwards written only here, record by record, in an order that
-// keeps the end-of-log marker on the disk whatever happens between two
-// writes; the in-memory parts follow each write.
+// index, the worked exchanges table). The file is read whole by the load,
+// after that only single records, for the undo, the delete and the edit;
+// it is written only here, record by record, in an order that keeps the
+// end-of-log marker on the disk whatever happens between two writes; the
+// in-memory parts follow each write.
 #pragma once
 
 #include <functional>

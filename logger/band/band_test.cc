@@ -8,6 +8,7 @@
 
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
+#include "logger/testing/band_fixture.h"
 
 namespace logger {
 namespace {
@@ -15,16 +16,7 @@ namespace {
 using contest::testing::blocks;
 using contest::testing::kEmptyBandLog;
 using contest::testing::kMarker;
-
-// A band log record as the commit writes it (operator K2XX).
-std::string record(char status, std::string prefix, std::string suffix, std::string exchange) {
-  return contest::testing::Record{.prefix = std::move(prefix),
-                                  .suffix = std::move(suffix),
-                                  .exchange = std::move(exchange),
-                                  .op = "K2XX",
-                                  .status = status}
-      .bytes();
-}
+using testing::record;
 
 std::string marker() { return record(kMarker, "", "", ""); }
 

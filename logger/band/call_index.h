@@ -1,9 +1,7 @@
-// The call key, the sorted call index (entry numbers in call-key order) and
-// the call display form.
+// The call key and the sorted call index (entry numbers in call-key order).
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 

@@ -13,40 +13,43 @@ constexpr uint8_t kEnter = 13;
 
 }  // namespace
 
-bool type_key(WordState& word, TypingWindow& window, LoggingScreen& screen, uint8_t c) {
-  // Echoed as typed: a lower-case letter stays lower case on the screen.
-  screen.echo_key(c);
-  if (window.add(static_cast<char>(c))) screen.show_typing_window(window);
-
+bool WordState::add(uint8_t c) {
   c = console::ascii_upper(c);
-  word.text.push_back(static_cast<char>(c));
-  ++word.length;
+  text.push_back(static_cast<char>(c));
+  ++length;
 
   // After a slash, characters only lengthen the word.
-  if (word.slash && c != ' ') return false;
+  if (slash && c != ' ') return false;
   if (c >= '0' && c <= '9') {
-    ++word.digits;
-    if (word.first_class == 0) word.first_class = 1;
+    ++digits;
+    if (first_class == 0) first_class = 1;
     return false;
   }
   if (c >= 'A' && c <= 'Z') {
-    ++word.letters;
-    if (word.first_class == 0) word.first_class = -1;
+    ++letters;
+    if (first_class == 0) first_class = -1;
     return false;
   }
   if (c == '/') {
-    word.slash = true;
+    slash = true;
     return false;
   }
   if (c == ':') {
-    word.colon = true;
+    colon = true;
     return false;
   }
   if (c != ' ') return false;
 
-  --word.length;
-  word.text.resize(word.length);
+  --length;
+  text.resize(length);
   return true;
+}
+
+bool type_key(WordState& word, TypingWindow& window, LoggingScreen& screen, uint8_t c) {
+  // Echoed as typed: a lower-case letter stays lower case on the screen.
+  screen.echo_key(c);
+  if (window.add(static_cast<char>(c))) screen.show_typing_window(window);
+  return word.add(c);
 }
 
 Handover read_keys(console::Keyboard& keyboard, WordState& word, TypingWindow& window,

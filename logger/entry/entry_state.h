@@ -3,6 +3,7 @@
 // whether Enter asked for a commit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "logger/screen/typing_window.h"
@@ -18,6 +19,10 @@ struct WordState {
   int first_class = 0;  // 0 none, 1 digit first, -1 letter first
   bool slash = false;
   bool colon = false;  // ":" before the first slash
+  // Counts a typed key into the word (a-z as capitals), as the entry line
+  // editor does. Returns true for the blank that ends the word, which is not
+  // part of its text.
+  bool add(uint8_t c);
   void reset() { *this = WordState{}; }
   bool operator==(const WordState&) const = default;
 };

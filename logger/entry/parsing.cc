@@ -1,8 +1,10 @@
 #include "logger/entry/parsing.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "aids/data_file.h"
 #include "contest/contest_file.h"
 #include "logger/entry/call_check.h"
 #include "logger/screen/logging_screen.h"
@@ -48,10 +50,7 @@ bool may_become_call_sign(const WordState& w) {
   const int l = w.letters, d = w.digits;
   if (w.length == 0) return true;
   if (w.first_class == 0 || l > 5 || d > 2) return false;
-  for (const char c : w.text) {
-    const bool call_char = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/';
-    if (!call_char) return false;
-  }
+  if (!std::all_of(w.text.begin(), w.text.end(), aids::is_call_char)) return false;
   if (!w.slash) return true;
   // The counts are those of the characters before the slash.
   if (w.first_class == -1) return l >= 3 && d >= 1;

@@ -18,10 +18,9 @@ using testing::TypingFixture;
 
 // The word state the editor builds for `typed`.
 WordState word_of(const std::string& typed) {
-  TypingFixture f;
-  for (char ch : typed + " ")
-    type_key(f.lg.entry.word, f.lg.entry.window, f.lg.screen, static_cast<uint8_t>(ch));
-  return f.lg.entry.word;
+  WordState word;
+  for (char ch : typed + " ") word.add(static_cast<uint8_t>(ch));
+  return word;
 }
 
 struct ClassCase {

@@ -214,10 +214,7 @@ void print_scoring(const Band& band, const contest::Settings& contest, console::
   const Printout out{band, contest, clock, printer};
   auto& p = out.printer;
   print_band_and_description(out);
-  const std::string& name = out.band.file_name();
-  // The band: the band log file name without "HM" and ".DAT".
-  const std::string typed = name.size() >= 6 ? name.substr(2, name.size() - 6) : std::string();
-  Print(p).text("SCORING FOR: ").text(typed).text(" BAND").end();
+  Print(p).text("SCORING FOR: ").text(out.band.band_name()).text(" BAND").end();
   print_time_and_date(out);
   Print(p)
       .text("LAST ENTRY IN LOG: ")

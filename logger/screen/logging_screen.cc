@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "aids/countries.h"
+#include "aids/rig_view.h"
 #include "console/keyboard.h"
 #include "console/layout.h"
 #include "console/numbers.h"
@@ -26,6 +28,11 @@ static_assert(kNoMatchLine.size() == kMessageWidth);
 // The separator, the softkey rows' blanks and the typing window's blanks
 // stop short of column 80, whose write would wrap or scroll.
 constexpr int kRowWidth = 79;
+
+// Row 16: the aids' texts fill it from column 1 to the rig's column, and
+// from there to the end of the row.
+static_assert(aids::kCountryTextWidth == LoggingScreen::kRigColumn - LoggingScreen::kCountryColumn);
+static_assert(static_cast<int>(aids::kRigTextWidth) == kRowWidth - LoggingScreen::kRigColumn + 1);
 
 // Softkey label k (1-8) stands at column 2 + 10 * (k - 1).
 int softkey_column(int k) { return 2 + 10 * (k - 1); }

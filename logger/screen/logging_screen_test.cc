@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "aids/rig_view.h"
 #include "console/screen.h"
 
 namespace logger {
@@ -93,6 +94,11 @@ TEST(BandLine, DescriptionInTheNextPrintZone) {
     EXPECT_EQ(screen.row_text(2), c.row2) << c.band_file << " " << c.description;
     EXPECT_EQ(screen.row_text(3), c.row3) << c.band_file << " " << c.description;
   }
+}
+
+TEST(CountryAndRigRow, TheRigEndsBeforeTheRowsLastColumn) {
+  // It stands right of the country and ends before the row's last column.
+  EXPECT_EQ(LoggingScreen::kRigColumn + static_cast<int>(aids::kRigTextWidth) - 1, 79);
 }
 
 TEST(MultiplierDisplay, Row3FromColumn1InSignedForm) {

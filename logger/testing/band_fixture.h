@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/errors.h"
@@ -46,6 +47,17 @@ struct BandFixture : TypingFixture {
   // Each row of the screen, for readable failures.
   std::string row(int n) const { return screen().row_text(n); }
 };
+
+// A band log record as the commit writes it (operator K2XX).
+inline std::string record(char status, std::string prefix, std::string suffix,
+                          std::string exchange) {
+  return contest::testing::Record{.prefix = std::move(prefix),
+                                  .suffix = std::move(suffix),
+                                  .exchange = std::move(exchange),
+                                  .op = "K2XX",
+                                  .status = status}
+      .bytes();
+}
 
 // An 80-column row from its text.
 inline std::string row80(std::string s) {
