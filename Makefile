@@ -60,6 +60,8 @@ test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE '^e2e_tests$$' </dev/null
+	@# The rig's thread beside the terminal, in the logger itself.
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -R '^LoggerAids\.RigUnderTheUsersLocale$$' </dev/null
 
 fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -255,6 +255,36 @@ TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
   EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
 }
 
+// The fault: the terminal took the whole of the user's locale, LC_NUMERIC
+// included. hamlib switches LC_NUMERIC to "C" and back around its calls on
+// the rig's thread, keeping the name of the locale it found without a copy,
+// and so read that name after it had freed it: a use after free that ended
+// the sanitizer build of the logger at its start. Only the character set is
+// taken from the locale now, so LC_NUMERIC stays "C". This test also runs in
+// the sanitizer build; it opens the rig twice (the rigctld comes back), in
+// a UTF-8 locale, with the real clock.
+TEST(LoggerAids, RigUnderTheUsersLocale) {
+  aids::testing::Rigctld rigctld;
+  ASSERT_TRUE(rigctld.rigctl({"F", "14025000"}));
+  ASSERT_TRUE(rigctld.rigctl({"M", "CW", "500"}));
+  console::testing::TempDir dir;
+  write_contest(dir);
+  e2e::TmuxSession s("logger", e2e::SessionOptions()
+                                   .in(dir.path())
+                                   .with_args({"--rig", "2", "--rig-port", rigctld.address()}));
+  choose_band(s);
+  const std::string left(40, ' ');
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
+  rigctld.kill();
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG OFFLINE"));
+  ASSERT_TRUE(rigctld.restart());
+  // The dummy rig starts again on its own frequency.
+  ASSERT_TRUE(s.wait_until([&left](const std::vector<std::string>& rows) {
+    return rows[15].starts_with(left + "RIG ") && rows[15].find("OFFLINE") == std::string::npos;
+  }));
+  stop(s);
+}
+
 // The fault: at its end the logger waited for its rig thread, which was
 // stuck in hamlib opening a rigctld whose host does not answer, so the
 // shell came back only about two minutes after STOP, or after a terminal

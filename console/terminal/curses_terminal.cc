@@ -337,7 +337,11 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("this program needs a terminal on standard input and output");
   }
-  std::setlocale(LC_ALL, "");
+  // The character set of the user's locale, and nothing else of it: numbers
+  // are read and written with a decimal point whatever the locale says, and
+  // LC_NUMERIC stays "C", which the rig library's thread also switches to
+  // (and back) around its calls without being safe for another name.
+  std::setlocale(LC_CTYPE, "");
   Impl& m = *impl_;
   m.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   check_terminal_type();

@@ -1,6 +1,5 @@
-// LeakSanitizer's suppression for the programs that open rigs through
-// hamlib in the sanitizer build, linked into each of them through
-// aids_testsupport.
+// LeakSanitizer's suppression for the programs and tests that open rigs
+// through hamlib, linked into each of them in the sanitizer build.
 //
 // hamlib 4.5 leaks 752 bytes in every rig_open of a rigctld (model 2) after
 // the first in a program: its network backend allocates its rig's state
