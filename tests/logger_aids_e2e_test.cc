@@ -53,6 +53,25 @@ void choose_band(e2e::TmuxSession& s) {
   ASSERT_TRUE(s.wait_for(std::string(79, '-')));
 }
 
+// Row 16's rig part begins at column 41.
+const std::string kLeftOfRig(40, ' ');
+
+// Puts the dummy rig on 14025 kHz CW: row 16 then reads
+// kLeftOfRig + "RIG   14025.0 KHZ CW".
+void tune_to_14025_cw(const aids::testing::Rigctld& rigctld) {
+  ASSERT_TRUE(rigctld.rigctl({"F", "14025000"}));
+  ASSERT_TRUE(rigctld.rigctl({"M", "CW", "500"}));
+}
+
+// Waits until row 16 shows the rig answering, whatever it is tuned to (a
+// rigctld started again puts the dummy rig on its own frequency).
+::testing::AssertionResult wait_for_rig_online(e2e::TmuxSession& s) {
+  return s.wait_until([](const std::vector<std::string>& rows) {
+    return rows[15].starts_with(kLeftOfRig + "RIG ") &&
+           rows[15].find("OFFLINE") == std::string::npos;
+  });
+}
+
 void stop(e2e::TmuxSession& s) {
   s.press("F8");
   ASSERT_TRUE(s.wait_for_exit());
@@ -185,13 +204,12 @@ TEST(LoggerAids, WithNoOptionRowsFifteenAndSixteenStayBlank) {
 // once, and a rigctld that dies shows offline while logging goes on.
 TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
   aids::testing::Rigctld rigctld;
-  ASSERT_TRUE(rigctld.rigctl({"F", "14025000"}));
-  ASSERT_TRUE(rigctld.rigctl({"M", "CW", "500"}));
+  tune_to_14025_cw(rigctld);
   console::testing::TempDir dir;
   write_contest(dir);
   e2e::TmuxSession s("logger", options(dir, {"--rig", "2", "--rig-port", rigctld.address()}));
   choose_band(s);
-  const std::string left(40, ' ');
+  const std::string& left = kLeftOfRig;
   ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
 
   // A contact in the rig's mode, at its frequency.
@@ -241,10 +259,7 @@ TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
   ASSERT_TRUE(s.wait_for_row(14, " 6  K1  ZZ      NNJ  599 CW 01-15-85 14:02"));
   // And back again.
   ASSERT_TRUE(rigctld.restart());
-  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
-    return rows[15].rfind(std::string(40, ' ') + "RIG ", 0) == 0 &&
-           rows[15].find("OFFLINE") == std::string::npos;
-  }));
+  ASSERT_TRUE(wait_for_rig_online(s));
   stop(s);
 
   std::vector<Record> logged = kLogged;
@@ -265,23 +280,19 @@ TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
 // a UTF-8 locale, with the real clock.
 TEST(LoggerAids, RigUnderTheUsersLocale) {
   aids::testing::Rigctld rigctld;
-  ASSERT_TRUE(rigctld.rigctl({"F", "14025000"}));
-  ASSERT_TRUE(rigctld.rigctl({"M", "CW", "500"}));
+  tune_to_14025_cw(rigctld);
   console::testing::TempDir dir;
   write_contest(dir);
   e2e::TmuxSession s("logger", e2e::SessionOptions()
                                    .in(dir.path())
                                    .with_args({"--rig", "2", "--rig-port", rigctld.address()}));
   choose_band(s);
-  const std::string left(40, ' ');
+  const std::string& left = kLeftOfRig;
   ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
   rigctld.kill();
   ASSERT_TRUE(s.wait_for_row(16, left + "RIG OFFLINE"));
   ASSERT_TRUE(rigctld.restart());
-  // The dummy rig starts again on its own frequency.
-  ASSERT_TRUE(s.wait_until([&left](const std::vector<std::string>& rows) {
-    return rows[15].starts_with(left + "RIG ") && rows[15].find("OFFLINE") == std::string::npos;
-  }));
+  ASSERT_TRUE(wait_for_rig_online(s));
   stop(s);
 }
 
@@ -302,7 +313,7 @@ TEST(LoggerAids, EndsAtOnceWhileTheRigsHostDoesNotAnswer) {
   {
     e2e::TmuxSession s("logger", options(dir, args));
     choose_band(s);
-    ASSERT_TRUE(s.wait_for_row(16, std::string(40, ' ') + "RIG OFFLINE"));
+    ASSERT_TRUE(s.wait_for_row(16, kLeftOfRig + "RIG OFFLINE"));
     ASSERT_TRUE(hamlib_connecting()) << "the logger never connected to the host";
     stop(s);
   }
