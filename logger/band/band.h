@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "contest/band_lock.h"
 #include "contest/band_log.h"
-#include "logger/band/band_lock.h"
 #include "logger/band/call_index.h"
 #include "logger/band/in_memory_log.h"
 #include "logger/band/worked_exchanges.h"
@@ -23,6 +23,8 @@ class Files;
 }
 
 namespace logger {
+
+using contest::BandLock;
 
 // Thrown to restart the logger from its start-up: by the new-band command,
 // and by the re-open check when the contest description file in the

@@ -1,4 +1,4 @@
-#include "logger/band/band_lock.h"
+#include "contest/band_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include "console/disk.h"
 #include "console/testing/fakes.h"
 
-namespace logger {
+namespace contest {
 namespace {
 
 using Result = BandLock::Result;
@@ -134,4 +134,4 @@ TEST(BandLock, NoLockWhereTheLockFileCannotBeHad) {
 }
 
 }  // namespace
-}  // namespace logger
+}  // namespace contest

@@ -1,9 +1,10 @@
-// The lock a logger holds on the band it logs, so that a second operating
-// position cannot log the same band log file at the same time. It is an
-// advisory lock on a lock file beside the band log file (HM20.LCK for
-// HM20.DAT) in the contest directory: the system drops it when the logger
-// ends, a crash included, and it works on a network file system that
-// several positions share.
+// The lock a program holds on a band log file while it works it, so that a
+// second operating position (or a clean-up or setup run beside a logger)
+// cannot change the same band log file at the same time. It is an advisory
+// lock on a lock file beside the band log file (HM20.LCK for HM20.DAT) in
+// the contest directory: the system drops it when its holder ends, a crash
+// included, and it works on a network file system that several positions
+// share.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ namespace console {
 class Disk;
 }
 
-namespace logger {
+namespace contest {
 
 // The lock file of a band log file: its DOS name with the extension .LCK in
 // place of .DAT (or .LCK added to a name with another extension); empty for
@@ -43,4 +44,4 @@ class BandLock {
   int fd_ = -1;
 };
 
-}  // namespace logger
+}  // namespace contest

@@ -1,4 +1,4 @@
-#include "logger/band/band_lock.h"
+#include "contest/band_lock.h"
 
 #include <cerrno>
 #include <optional>
@@ -6,7 +6,7 @@
 #include "console/disk.h"
 #include "console/files.h"
 
-namespace logger {
+namespace contest {
 
 std::string band_lock_file_name(std::string_view band_file) {
   const std::optional<std::string> dos = console::dos_file_name(band_file);
@@ -36,4 +36,4 @@ void BandLock::release() {
   fd_ = -1;
 }
 
-}  // namespace logger
+}  // namespace contest
