@@ -17,6 +17,12 @@ std::string take_rig_model(const std::string& value, std::optional<int>& model) 
   if (value.empty() || status != std::errc() || stop != end || number <= 0)
     return "option '--rig': '" + value + "' is no hamlib rig model number" +
            std::string(kModelHint);
+  // hamlib is loaded here, before the terminal is taken: a run without
+  // --rig never maps it.
+  std::string why;
+  if (!aids::hamlib_loads(why))
+    return "option '--rig': hamlib cannot be loaded (" + why +
+           "); the rig needs Debian's libhamlib4 installed";
   // hamlib 4.5 ends the program when a model it lacks is opened twice, so
   // only a model it knows goes on.
   if (!aids::rig_model_known(number))
