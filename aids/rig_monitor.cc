@@ -1,6 +1,5 @@
 #include "aids/rig_monitor.h"
 
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "aids/hamlib_library.h"
+#include "aids/signals_blocked.h"
 
 namespace aids {
 namespace {
@@ -109,26 +109,6 @@ class OpenRig {
   const HamlibLibrary& hamlib_;
   RIG* rig_;
 };
-
-// Runs a function with every asynchronous signal blocked, so that a thread
-// it starts inherits the mask: the signals of the terminal (SIGINT,
-// SIGWINCH, ...) go to the program's own threads, and a write of hamlib to
-// a rigctld that is gone gives EPIPE rather than SIGPIPE.
-template <typename F>
-void with_signals_blocked(F&& f) {
-  struct Mask {
-    sigset_t old;
-    Mask() {
-      sigset_t all;
-      sigfillset(&all);
-      for (const int sync : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT})
-        sigdelset(&all, sync);
-      pthread_sigmask(SIG_BLOCK, &all, &old);
-    }
-    ~Mask() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-  } mask;
-  f();
-}
 
 int new_change_fd() {
   const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
