@@ -68,7 +68,7 @@ std::optional<CwAddress> parse_cw_address(std::string_view text, std::string& er
 std::string without_cw_commands(std::string_view text) {
   std::string kept;
   for (const char c : text)
-    if (kInTextCommands.find(c) == std::string_view::npos) kept += c;
+    if (c >= ' ' && c <= '~' && kInTextCommands.find(c) == std::string_view::npos) kept += c;
   return kept;
 }
 

@@ -37,8 +37,9 @@ std::optional<CwAddress> parse_cw_address(std::string_view text, std::string& er
 
 // `text` without the characters cwdaemon takes as commands inside a
 // message (+ - speed up and down, ~ a half space, ^ and the prosigns
-// * = < ( ! & >): for what comes from outside a message's own text, such
-// as a call or an exchange put in by a macro.
+// * = < ( ! & >) and without any byte that is not printable ASCII (an
+// Esc would make the message a request): for what comes from outside a
+// message's own text, such as a call or an exchange put in by a macro.
 std::string without_cw_commands(std::string_view text);
 
 // How long cwdaemon takes to key `characters` at `wpm` words a minute: a

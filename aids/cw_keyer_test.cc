@@ -101,6 +101,9 @@ TEST(CwKeyer, TextFromOutsideLosesTheCharactersCwdaemonActsOn) {
   EXPECT_EQ(without_cw_commands("5NN 001 K2-X"), "5NN 001 K2X");
   EXPECT_EQ(without_cw_commands("A+B-C~D^E*F=G<H(I!J&K>L"), "ABCDEFGHIJKL");
   EXPECT_EQ(without_cw_commands("? . , / ) ]"), "? . , / ) ]");
+  EXPECT_EQ(without_cw_commands("\x1b"
+                                "5 K2\tXX\n\xc3\xa9"),
+            "5 K2XX");
 }
 
 TEST(CwKeyer, KeyingTimeByFiveCharactersAWord) {

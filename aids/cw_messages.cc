@@ -111,6 +111,11 @@ std::optional<CwMessages> CwMessages::with_exchange(const CwMessageSetup& setup,
                                                     std::string& error) {
   error.clear();
   CwMessages m;
+  if (setup.my_exchange && !printable(*setup.my_exchange)) {
+    error =
+        "the exchange '" + *setup.my_exchange + "' holds a character that is not printable ASCII";
+    return std::nullopt;
+  }
   if (setup.my_exchange) {
     m.exchange_ = CwTemplate::parse(*setup.my_exchange, setup, /*in_exchange=*/true, error);
     if (!m.exchange_) {

@@ -107,6 +107,13 @@ TEST(CwMessages, TheStationsExchangeMayUseEveryMacroButItself) {
   EXPECT_EQ(error, "the exchange '5NN {NR}': {NR} needs serial numbers on");
   EXPECT_FALSE(CwMessages::defaults(with("{EXCH}", true), error));
   EXPECT_EQ(error, "the exchange '{EXCH}': {EXCH} inside the exchange itself");
+  EXPECT_FALSE(CwMessages::defaults(with("5NN\x1b"
+                                         "5",
+                                         false),
+                                    error));
+  EXPECT_EQ(error,
+            "the exchange '5NN\x1b"
+            "5' holds a character that is not printable ASCII");
   EXPECT_FALSE(CwMessages::parse("1 CQ\n", with("1D {X}", false), error));
   EXPECT_EQ(error,
             "the exchange '1D {X}': unknown macro {X} (the macros are {MYCALL} {CALL} {EXCH} "
