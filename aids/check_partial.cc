@@ -89,21 +89,31 @@ MasterList::MasterList(std::string_view text) {
   calls_ = std::move(calls);
   // The thread holds its own share of the calls; the index's future joins
   // it when the last copy of the list goes.
-  index_ = with_signals_blocked([this] {
+  index_ = std::make_shared<Building>();
+  index_->future = with_signals_blocked([this] {
     return std::async(std::launch::async, [calls = calls_] { return index_of(*calls); }).share();
   });
+}
+
+const MasterList::Index& MasterList::index() const {
+  const Index* ready = index_->ready.load(std::memory_order_acquire);
+  if (ready == nullptr) {
+    ready = index_->future.get().get();
+    index_->ready.store(ready, std::memory_order_release);
+  }
+  return *ready;
 }
 
 std::shared_ptr<const MasterList::Index> MasterList::index_of(const Calls& calls) {
   auto built = std::make_shared<Index>();
   std::vector<std::uint32_t> last(kCallChars * kCallChars * kCallChars);
-  index(calls, built->pairs, 2, last);
-  index(calls, built->triples, 3, last);
+  index_codes(calls, built->pairs, 2, last);
+  index_codes(calls, built->triples, 3, last);
   return built;
 }
 
-void MasterList::index(const Calls& calls, Postings& postings, std::size_t n,
-                       std::vector<std::uint32_t>& last) {
+void MasterList::index_codes(const Calls& calls, Postings& postings, std::size_t n,
+                             std::vector<std::uint32_t>& last) {
   std::uint32_t codes = 1;
   for (std::size_t i = 0; i < n; ++i) codes *= kCallChars;
   // Each call goes once under each of its codes: `last` keeps the call that
@@ -153,7 +163,7 @@ std::vector<std::string_view> MasterList::matches(std::string_view partial, int 
   const std::uint32_t* candidates = nullptr;
   std::size_t candidate_count = calls.size();
   if (needle.size() >= 2) {
-    const Index& index = *index_.get();
+    const Index& index = this->index();
     const Postings& postings = needle.size() == 2 ? index.pairs : index.triples;
     const std::size_t n = needle.size() == 2 ? 2 : 3;
     for (std::size_t at = 0; at + n <= needle.size(); ++at) {

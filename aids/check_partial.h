@@ -4,6 +4,7 @@
 // be.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <future>
@@ -68,14 +69,21 @@ class MasterList {
   struct Index {
     Postings pairs, triples;
   };
+  // The index being built, and once a lookup has waited for it, the index
+  // itself: later lookups read it without asking the future again.
+  struct Building {
+    std::shared_future<std::shared_ptr<const Index>> future;
+    std::atomic<const Index*> ready{nullptr};
+  };
+  const Index& index() const;
   static std::shared_ptr<const Index> index_of(const Calls& calls);
   // Fills `postings` for the codes of n characters; `last` is room for
   // one number per code.
-  static void index(const Calls& calls, Postings& postings, std::size_t n,
-                    std::vector<std::uint32_t>& last);
+  static void index_codes(const Calls& calls, Postings& postings, std::size_t n,
+                          std::vector<std::uint32_t>& last);
 
   std::shared_ptr<const Calls> calls_;
-  std::shared_future<std::shared_ptr<const Index>> index_;
+  std::shared_ptr<Building> index_;
   LineProblems problems_;
 };
 
