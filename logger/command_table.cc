@@ -131,8 +131,8 @@ constexpr bool table_is_sound() {
 static_assert(table_is_sound());
 
 // The command that F`k` sends, if any.
-const Command* command_on_function_key(int k) {
-  for (const Command& c : kCommands)
+const Command* command_on_function_key(std::span<const Command> table, int k) {
+  for (const Command& c : table)
     if (c.function_key == k) return &c;
   return nullptr;
 }
@@ -146,8 +146,8 @@ std::string CommandKey::name() const {
 
 std::span<const Command> command_table() { return kCommands; }
 
-bool run_command(Logger& lg, uint8_t key) {
-  for (const Command& c : kCommands) {
+bool run_command(std::span<const Command> table, Logger& lg, uint8_t key) {
+  for (const Command& c : table) {
     if (c.key.matches(key) && c.offered(lg.aids)) {
       c.run(lg, key);
       return true;
@@ -156,18 +156,19 @@ bool run_command(Logger& lg, uint8_t key) {
   return false;
 }
 
-void define_function_keys(console::Keyboard& keyboard, const OperatingAids& aids) {
+void define_function_keys(std::span<const Command> table, console::Keyboard& keyboard,
+                          const OperatingAids& aids) {
   for (int k = 1; k <= kFunctionKeys; ++k) {
-    const Command* c = command_on_function_key(k);
+    const Command* c = command_on_function_key(table, k);
     if (c != nullptr && c->offered(aids))
       keyboard.define_function_key(
           k, std::string{static_cast<char>(kEscape), static_cast<char>(c->key.first)});
   }
 }
 
-SoftkeyLabels softkey_labels(const OperatingAids& aids) {
+SoftkeyLabels softkey_labels(std::span<const Command> table, const OperatingAids& aids) {
   SoftkeyLabels labels;
-  for (const Command& c : kCommands)
+  for (const Command& c : table)
     if (c.function_key != 0 && c.offered(aids))
       labels[static_cast<std::size_t>(c.function_key - 1)] = c.label;
   return labels;
@@ -177,7 +178,7 @@ std::string command_key_help() {
   // Row k - 1 of the left-hand column is Fk's, blank when Fk sends nothing.
   std::vector<std::string> left, right;
   for (int k = 1; k <= kFunctionKeys; ++k) {
-    if (const Command* c = command_on_function_key(k)) {
+    if (const Command* c = command_on_function_key(kCommands, k)) {
       left.resize(static_cast<std::size_t>(k));
       left.back() =
           "  F" + std::to_string(k) + "  Esc " + c->key.name() + "  " + std::string(c->help);

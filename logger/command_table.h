@@ -60,17 +60,21 @@ struct Command {
 // Every command, in the order the key after Esc is tested against them.
 std::span<const Command> command_table();
 
+// What is derived from a table (command_table(), or a test's own). A
+// command that `aids` does not offer is left out of each.
+
 // Runs the first command offered whose key is `key` and returns true; false
 // when there is none (the key is ignored and the word being typed goes on).
-bool run_command(Logger& lg, uint8_t key);
+bool run_command(std::span<const Command> table, Logger& lg, uint8_t key);
 
 // F1-F8 defined to send Esc and their command's key, in key order.
-void define_function_keys(console::Keyboard& keyboard, const OperatingAids& aids);
+void define_function_keys(std::span<const Command> table, console::Keyboard& keyboard,
+                          const OperatingAids& aids);
 
 // The label above each function key, as the logging screen draws them.
-SoftkeyLabels softkey_labels(const OperatingAids& aids);
+SoftkeyLabels softkey_labels(std::span<const Command> table, const OperatingAids& aids);
 
-// The key list of --help: F1-F8 with their keys in the left-hand column,
+// The key list of --help, of command_table(): F1-F8 with their keys in the left-hand column,
 // the commands that are only typed in the right-hand one; each line ends
 // with a line end.
 std::string command_key_help();

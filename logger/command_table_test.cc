@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "logger/testing/typing_fixture.h"
+
 namespace logger {
 namespace {
 
@@ -109,6 +111,57 @@ TEST(CommandTable, ManPageListsEveryCommandKey) {
   expected.insert(expected.end(), typed.begin(), typed.end());
 
   EXPECT_EQ(keys_in_man_page(page), expected);
+}
+
+// A table with keys of the kinds still to come: Esc and a digit, Esc Esc,
+// and a function key that only an option offers.
+bool option_given = false;
+std::vector<uint8_t> keys_run;
+
+const Command kKeysToCome[] = {
+    {.key = CommandKey::keys('0', '9'),
+     .help = "send message",
+     .help_row = 1,
+     .enabled = [](const OperatingAids&) { return option_given; },
+     .run = [](Logger&, uint8_t key) { keys_run.push_back(key); }},
+    {.key = CommandKey::key(27),
+     .help = "abort",
+     .help_row = 2,
+     .run = [](Logger&, uint8_t key) { keys_run.push_back(key); }},
+    {.key = CommandKey::key('K'),
+     .function_key = 3,
+     .label = {.upper = "3: KEYER", .lower = "  SEND  "},
+     .help = "keyer",
+     .enabled = [](const OperatingAids&) { return option_given; },
+     .run = [](Logger&, uint8_t key) { keys_run.push_back(key); }},
+};
+
+TEST(CommandTable, KeysOfARunAndCommandsOfAnOption) {
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option ? "option given" : "no option");
+    option_given = option;
+    keys_run.clear();
+    testing::TypingFixture f;
+    Logger& lg = f.lg;
+
+    EXPECT_EQ(run_command(kKeysToCome, lg, '7'), option);
+    EXPECT_FALSE(run_command(kKeysToCome, lg, '/'));
+    EXPECT_TRUE(run_command(kKeysToCome, lg, 27));
+    EXPECT_EQ(run_command(kKeysToCome, lg, 'K'), option);
+    const std::vector<uint8_t> expected =
+        option ? std::vector<uint8_t>{'7', 27, 'K'} : std::vector<uint8_t>{27};
+    EXPECT_EQ(keys_run, expected);
+
+    // The function key and its label are there only with the option.
+    define_function_keys(kKeysToCome, lg.con.keyboard, lg.aids);
+    EXPECT_EQ(lg.con.keyboard.function_key(3), option ? "\x1bK" : "");
+    const SoftkeyLabels labels = softkey_labels(kKeysToCome, lg.aids);
+    EXPECT_EQ(labels[2].upper, option ? "3: KEYER" : "");
+    for (int k : {1, 2, 4, 5, 6, 7, 8}) {
+      EXPECT_EQ(lg.con.keyboard.function_key(k), "") << k;
+      EXPECT_EQ(labels[static_cast<std::size_t>(k - 1)].upper, "") << k;
+    }
+  }
 }
 
 }  // namespace

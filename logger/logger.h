@@ -19,7 +19,7 @@ namespace logger {
 
 struct Logger {
   explicit Logger(console::Console& c, OperatingAids a = {})
-      : con(c), screen(c.screen, softkey_labels(a)), aids(a) {}
+      : con(c), screen(c.screen, softkey_labels(command_table(), a)), aids(a) {}
 
   console::Console& con;
   contest::Settings settings;  // read at every start-up, then only read

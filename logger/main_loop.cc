@@ -14,7 +14,9 @@ namespace {
 
 // Reads the key after Escape and runs its command. Returns false when the
 // key is not a command: the editor then goes on with the word.
-bool dispatch_command(Logger& lg) { return run_command(lg, lg.con.keyboard.read_key()); }
+bool dispatch_command(Logger& lg) {
+  return run_command(command_table(), lg, lg.con.keyboard.read_key());
+}
 
 }  // namespace
 

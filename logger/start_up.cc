@@ -129,7 +129,7 @@ void start_up(Logger& lg) {
   }
 
   con.screen.clear();
-  define_function_keys(con.keyboard, lg.aids);
+  define_function_keys(command_table(), con.keyboard, lg.aids);
   lg.screen.draw(lg.band.file_name(), lg.settings.description, lg.modes.mode, lg.modes.manual_time);
   if (lg.aids.rig != nullptr) {
     // The rig's row on the new screen, taken afresh for the band chosen:

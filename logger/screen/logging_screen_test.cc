@@ -41,7 +41,7 @@ class FixedParts : public ::testing::Test {
 
   console::Screen console_screen;
   // With the labels the command table gives the logger.
-  LoggingScreen logging_screen{console_screen, softkey_labels(OperatingAids{})};
+  LoggingScreen logging_screen{console_screen, softkey_labels(command_table(), OperatingAids{})};
 };
 
 TEST_F(FixedParts, FixedRowsToTheByteAtStartUp) {

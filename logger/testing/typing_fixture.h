@@ -34,7 +34,9 @@ struct TypingFixture {
   }
 
   // The function keys as the start-up defines them: ESC and a letter.
-  void define_function_keys() { logger::define_function_keys(lg.con.keyboard, lg.aids); }
+  void define_function_keys() {
+    logger::define_function_keys(command_table(), lg.con.keyboard, lg.aids);
+  }
 
   // The band log file holding `entries` and the marker after them, loaded
   // into the band (in the order of the dupe-sheet kind of the settings).
