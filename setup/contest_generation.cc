@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/ascii.h"
@@ -20,12 +22,13 @@
 #include "console/file_copy.h"
 #include "console/files.h"
 #include "contest/contest_file.h"
+#include "contest/serial_numbers.h"
+#include "setup/band_locks.h"
 #include "setup/refusal.h"
 
 namespace setup {
 namespace {
 
-constexpr std::string_view kSerialsFile = "SERIALS.DAT";
 constexpr std::string_view kGenerationStem = "SETUP.";
 constexpr int kLastGeneration = 999;
 // No file these programs write comes near 1 MiB; a larger one is no file of
@@ -139,6 +142,32 @@ class UnfinishedFolder {
   bool finished_ = false;
 };
 
+// The lock of SERIALS.DAT, held while setup keeps and removes the file. A
+// position holds it only while it appends one line, so it is waited for
+// as long as a position waits for it; a lock that cannot be had at all
+// (a file system without locks) leaves setup to go on, as an unlocked band
+// does.
+class SerialsLock {
+ public:
+  explicit SerialsLock(console::Disk& disk) : disk_(disk) {
+    for (int tries = 0; tries < 2000 && fd_ == -EWOULDBLOCK; ++tries) {
+      fd_ = disk_.lock(std::string(contest::kSerialsLockName));
+      if (fd_ == -EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (fd_ == -EWOULDBLOCK)
+      refuse(std::string(contest::kSerialsFileName) + std::string(kBandInUseMessage));
+  }
+  ~SerialsLock() {
+    if (fd_ >= 0) disk_.close(fd_);
+  }
+  SerialsLock(const SerialsLock&) = delete;
+  SerialsLock& operator=(const SerialsLock&) = delete;
+
+ private:
+  console::Disk& disk_;
+  int fd_ = -EWOULDBLOCK;
+};
+
 }  // namespace
 
 std::vector<std::string> contest_band_files(console::Console& c) {
@@ -161,7 +190,11 @@ std::vector<std::string> contest_band_files(console::Console& c) {
 std::string keep_generation(console::Disk& disk, const std::vector<std::string>& band_files) {
   std::vector<std::string> names{std::string(contest::kContestFileName)};
   names.insert(names.end(), band_files.begin(), band_files.end());
-  names.emplace_back(kSerialsFile);
+  names.emplace_back(contest::kSerialsFileName);
+
+  std::optional<SerialsLock> serials_lock;
+  if (console::ExistingFile(disk, std::string(contest::kSerialsFileName)).exists())
+    serials_lock.emplace(disk);
 
   // Every file is checked before anything changes.
   std::vector<KeptFile> kept;
@@ -191,7 +224,7 @@ std::string keep_generation(console::Disk& disk, const std::vector<std::string>&
     folder.finish(name);
   }
   for (const KeptFile& k : kept)
-    if (k.shown == kSerialsFile) {
+    if (k.shown == contest::kSerialsFileName) {
       if (const int rc = disk.remove(k.file->entry()); rc < 0 && rc != -ENOENT)
         console::raise_disk_failure(rc);
     }

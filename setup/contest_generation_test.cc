@@ -356,6 +356,31 @@ TEST(SetupOverAContest, KeepsAFileOfSixteenMiB) {
   EXPECT_EQ(t.dir.read("SETUP.001/HM20.DAT"), big);
 }
 
+// SERIALS.DAT is kept and removed under its lock, which a position holds
+// only while it appends a line: setup waits for a holder that lets go, and
+// goes on without a lock where none can be had.
+TEST(SetupOverAContest, SerialNumbersMoveUnderTheirLock) {
+  for (const int error : {EWOULDBLOCK, ENOLCK}) {
+    SCOPED_TRACE(error);
+    TestConsole t;
+    t.dir.write("HAMDES.DAT", ContestFile{.bands = {}}.bytes());
+    t.dir.write("SERIALS.DAT", kSerials);
+    t.disk.fail_lock(error);  // the first lock setup asks for: SERIALS.LCK
+    type_answers(t, kShortAnswers);
+    EXPECT_EQ(setup::run_setup(t.console), 0);
+    EXPECT_EQ(t.dir.read("SETUP.001/SERIALS.DAT"), kSerials);
+    EXPECT_FALSE(t.dir.exists("SERIALS.DAT"));
+    const std::vector<std::string>& calls = t.disk.calls();
+    const auto at = [&](const std::string& call) {
+      return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    EXPECT_LT(at("lock SERIALS.LCK"), at("open SETUP.001~/SERIALS.DAT"));
+    if (error == EWOULDBLOCK) {
+      EXPECT_LT(at("remove SERIALS.DAT"), at("close SERIALS.LCK"));
+    }
+  }
+}
+
 // Every generation number taken: refused, nothing changed.
 TEST(SetupOverAContest, RefusesWhenNoGenerationNumberIsLeft) {
   TestConsole t;
