@@ -84,12 +84,11 @@ else
 	@echo "clang with libFuzzer not found: run make deps" && false
 endif
 
-# Only the logger is built. Contest logs are kept in UTC, and the logger
-# stamps contacts with the clock of its time zone.
+# Only the logger is built.
 run: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target logger
 	@scripts/sample-contest.sh
-	@cd sample-contest && TZ=UTC $(abspath $(BUILD))/bin/logger
+	@cd sample-contest && $(abspath $(BUILD))/bin/logger
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
