@@ -85,7 +85,6 @@ console::ProgramDescription logger_program(logger::AidRequest& aids, bool& local
           "or for a master list or country file that will not do, 2 for a wrong\n"
           "command line.\n",
       {}};
-  logger::add_aid_options(program, aids);
   program.options.push_back({"local-time", 0, "",
                              "stamp contacts and printouts in the local time\n"
                              "of TZ, not in UTC",
@@ -93,6 +92,7 @@ console::ProgramDescription logger_program(logger::AidRequest& aids, bool& local
                                local_time = true;
                                return std::string();
                              }});
+  logger::add_aid_options(program, aids);
   return program;
 }
 
