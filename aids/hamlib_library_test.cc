@@ -13,9 +13,8 @@ TEST(HamlibLibrary, LoadsHamlibWithEveryCallTheRigMonitorMakes) {
   ASSERT_NE(hamlib, nullptr) << error;
   EXPECT_EQ(error, "");
   EXPECT_EQ(HamlibLibrary::get(error), hamlib);
-  // The dummy rig is in every hamlib.
-  hamlib->rig_load_all_backends();
-  EXPECT_NE(hamlib->rig_get_caps(RIG_MODEL_DUMMY), nullptr);
+  // A call that needs no rig (the rig monitor alone registers hamlib's
+  // models, once).
   EXPECT_STREQ(hamlib->rig_strrmode(RIG_MODE_CW), "CW");
 }
 

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -164,6 +165,10 @@ std::vector<std::string> logger_with(int aids) {
   return argv;
 }
 
+// The least of the repetitions: on a busy machine the figure least
+// disturbed by others.
+double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void label(benchmark::State& state) {
   static const char* names[] = {"no aids", "--scp",         "--cty",         "--scp --cty",
                                 "--rig 1", "--scp --rig 1", "--cty --rig 1", "all aids"};
@@ -187,12 +192,19 @@ void BM_LoggerFirstByte(benchmark::State& state) {
   label(state);
   time_to_first_byte(state, logger_with(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_LoggerFirstByte)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoggerFirstByte)
+    ->DenseRange(0, 4)
+    ->ComputeStatistics("min", least)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NcursesHelloFirstByte(benchmark::State& state) {
   time_to_first_byte(state, {BIN_DIR "/ncurses_hello"});
 }
-BENCHMARK(BM_NcursesHelloFirstByte)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcursesHelloFirstByte)
+    ->ComputeStatistics("min", least)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The memory of the logger on the logging screen of the full band (the
 // time is not a figure: it holds the waits for the program to go quiet).

@@ -63,7 +63,7 @@ void tune_to_14025_cw(const aids::testing::Rigctld& rigctld) {
 void stop(e2e::TmuxSession& s) {
   s.press("F8");
   ASSERT_TRUE(s.wait_for_exit());
-  EXPECT_EQ(s.exit_status(), 0);
+  EXPECT_EQ(s.exit_status(), 0) << s.screen();
 }
 
 TEST(LoggerAids, CheckPartialRowsWithTheLoggedCallsInReverseVideo) {
