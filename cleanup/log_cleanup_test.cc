@@ -1,4 +1,5 @@
 #include "cleanup/log_cleanup.h"
+#include "cleanup/testing/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,9 @@ std::string text_file(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::vector<std::string> names_in(const TestConsole& t) { return t.dir.names(); }
+std::vector<std::string> names_in(const TestConsole& t) {
+  return cleanup::testing::entries_but_locks(t.dir);
+}
 
 // The program with its end, as the terminal runs it.
 int run_program(TestConsole& t) { return run_cleanup(t.console); }
@@ -240,7 +243,8 @@ TEST_F(LogCleanupTest, MissingFileWritesNothing) {
   EXPECT_EQ(run("HM20.DAT"), 1);
   EXPECT_EQ(row(4), pad("", 80));
   EXPECT_EQ(row(5).substr(0, 26), "File not found at address ");
-  EXPECT_TRUE(entries().empty());
+  // No lock file either.
+  EXPECT_TRUE(tc.dir.names().empty());
   EXPECT_FALSE(wrote_anything());
 }
 
@@ -307,22 +311,23 @@ TEST_F(LogCleanupTest, FailedRewriteLeavesTheSourceUnchanged) {
 }
 
 // The fault this guards: a copy left beside the source by an earlier run
-// was deleted without a word. After a crash or a power loss in the rewrite
-// that copy holds the only good bytes of the source (which is then half
-// records, half old lines), and the copy of a clean-up working now is its
-// file's way back. A copy of that name, in any case of it, is kept: the run
-// is refused with "File already open" before anything is written, and the
-// source and the copy stay as they were.
-TEST_F(LogCleanupTest, LeftoverCopyIsKeptAndTheRunRefused) {
+// was deleted without a word. A copy of the journal's name without a
+// journal's header, in any case of its name, is the plain copy of the
+// start of a file that an older clean-up kept: nothing says which file, so
+// it cannot be put back safely. The run is refused with a line that says
+// so, before anything is written, and the source and the copy stay as
+// they were.
+TEST_F(LogCleanupTest, HeaderlessCopyIsKeptAndTheRunRefused) {
   struct Case {
     const char* source;
     const char* copy;
+    const char* shown;
   };
   const std::vector<Case> cases = {
-      {"HM20.DAT", "CLEANUP$.TMP"},
-      {"HM20.DAT", "cleanup$.tmp"},
+      {"HM20.DAT", "CLEANUP$.TMP", "CLEANUP$.TMP"},
+      {"HM20.DAT", "cleanup$.tmp", "CLEANUP$.TMP"},
       // The source of that name has its copy under another name.
-      {"CLEANUP$.TMP", "Cleanup$.Tm1"},
+      {"CLEANUP$.TMP", "Cleanup$.Tm1", "CLEANUP$.TM1"},
   };
   const std::string source = text_file({" W1  AW", " K2  AB"});
   const std::string copy = std::string(1000, 'J');
@@ -334,8 +339,11 @@ TEST_F(LogCleanupTest, LeftoverCopyIsKeptAndTheRunRefused) {
     const std::vector<std::string> before = names_in(t);
     t.keys.type(std::string(c.source) + "\r");
     EXPECT_EQ(run_program(t), 1);
-    EXPECT_EQ(t.console.screen.row_text(4), pad("", 80));
-    EXPECT_EQ(t.console.screen.row_text(5).substr(0, 29), "File already open at address ");
+    EXPECT_EQ(t.console.screen.row_text(4),
+              pad(std::string(c.shown) +
+                      " WAS LEFT BY AN OLDER LOG_CLEANUP: NOTHING CHANGED, SEE README",
+                  80));
+    EXPECT_EQ(t.console.screen.row_text(5), pad("", 80));
     EXPECT_FALSE(t.disk.changed_files());
     EXPECT_EQ(t.dir.read(c.source), source);
     EXPECT_EQ(t.dir.read(c.copy), copy);
