@@ -1,5 +1,4 @@
 #include "cleanup/log_cleanup.h"
-#include "cleanup/testing/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cleanup/testing/entries.h"
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
 
@@ -339,10 +339,10 @@ TEST_F(LogCleanupTest, HeaderlessCopyIsKeptAndTheRunRefused) {
     const std::vector<std::string> before = names_in(t);
     t.keys.type(std::string(c.source) + "\r");
     EXPECT_EQ(run_program(t), 1);
-    EXPECT_EQ(t.console.screen.row_text(4),
-              pad(std::string(c.shown) +
-                      " WAS LEFT BY AN OLDER LOG_CLEANUP: NOTHING CHANGED, SEE README",
-                  80));
+    EXPECT_EQ(
+        t.console.screen.row_text(4),
+        pad(std::string(c.shown) + " WAS LEFT BY AN OLDER LOG_CLEANUP: NOTHING CHANGED, SEE README",
+            80));
     EXPECT_EQ(t.console.screen.row_text(5), pad("", 80));
     EXPECT_FALSE(t.disk.changed_files());
     EXPECT_EQ(t.dir.read(c.source), source);
