@@ -105,6 +105,11 @@ TEST(CleanupJournal, Names) {
   EXPECT_EQ(cleanup_journal_name("HM20.DAT"), "CLEANUP$.TMP");
   EXPECT_EQ(cleanup_journal_name("CLEANUP$.TMP"), "CLEANUP$.TM1");
   EXPECT_EQ(unfinished_journal_name("CLEANUP$.TMP"), "CLEANUP$.TMP~");
+  // Every DOS name a band log file can have is a name a journal keeps.
+  for (const char* file : {"HM20.DAT", "hm1.8.d", "HM40 M.DAT", "ABCDEFGH.IJK", "HM160"}) {
+    const CleanupJournal j{.file = file, .old_length = 1, .offset = 0, .saved = "A"};
+    EXPECT_EQ(read_journal(journal_bytes(j)).state, JournalState::kWhole) << file;
+  }
 }
 
 // The logger and log_export ask whether a band's clean-up was cut off.
