@@ -206,8 +206,10 @@ bool clean_up_log(console::Console& con) {
   // run, so no logger writes the file behind the clean-up's back. A file
   // whose lock would be the journals' own is held by that one.
   contest::BandLock band(con.disk);
-  if (contest::band_lock_file_name(*dos) != contest::kCleanupLockName &&
-      band.take(*dos) == contest::BandLock::Result::kInUse) {
+  const bool held = contest::band_lock_file_name(*dos) == contest::kCleanupLockName
+                        ? journal_lock.take()
+                        : band.take(*dos) != contest::BandLock::Result::kInUse;
+  if (!held) {
     con.print().text(*dos + " IS IN USE AT ANOTHER POSITION").end();
     return false;
   }
