@@ -64,7 +64,7 @@ TEST(EndSignals, LoggerWaitingOnAFifoEndsOnEachSignal) {
     ASSERT_TRUE(started(s));
     s.send_signal(signal);
     ASSERT_TRUE(s.wait_for_exit(5s)) << s.screen();
-    expect_status(s, 0);
+    expect_status(s, 128 + signal);
     EXPECT_FALSE(s.alternate_screen());
   }
 }
@@ -78,7 +78,7 @@ TEST(EndSignals, LoggerReadingADeviceWithoutEndEndsOnASignal) {
   ASSERT_TRUE(started(s));
   s.send_signal(SIGTERM);
   ASSERT_TRUE(s.wait_for_exit(5s)) << s.screen();
-  expect_status(s, 0);
+  expect_status(s, 128 + SIGTERM);
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("HAMDES.DAT")));
 }
 
@@ -117,7 +117,7 @@ TEST(EndSignals, SetupDoesNotWaitOnAFifo) {
   ASSERT_TRUE(s.wait_for("Please type a one line description of the contest:", 5s));
   s.send_signal(SIGTERM);
   ASSERT_TRUE(s.wait_for_exit(5s));
-  expect_status(s, 0);
+  expect_status(s, 128 + SIGTERM);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("HAMDES.DAT")));
 }
 

@@ -172,7 +172,7 @@ TEST(TerminalEnd, HangupAndTerminateEndCleanly) {
     ASSERT_TRUE(s.wait_for("Press keys"));
     s.send_signal(sig);
     ASSERT_TRUE(s.wait_for_exit()) << "signal " << sig;
-    EXPECT_EQ(s.exit_status(), 0) << "signal " << sig;
+    EXPECT_EQ(s.exit_status(), 128 + sig) << "signal " << sig;
     EXPECT_FALSE(s.alternate_screen()) << "signal " << sig;
     EXPECT_TRUE(s.wait_for("DEMO ENDS ON A SIGNAL")) << "signal " << sig;
   }
@@ -322,22 +322,35 @@ TEST(TerminalEnd, ShellPromptFollowsTheLastScreen) {
   }
 }
 
-// A terminal type without cursor addressing gets the same clear message as
-// an unknown one; TERM=dumb used to draw the whole screen on one line.
+// A terminal type without cursor addressing is refused with a clear
+// message (TERM=dumb used to draw the whole screen on one line), and one
+// whose description is not installed with its own (xterm-kitty, alacritty
+// and foot were told their terminal cannot move its cursor); each after
+// the program's name.
 TEST(TerminalStart, UnusableTerminalTypeIsRefused) {
-  for (const char* term : {"dumb", "no-such-terminal"}) {
-    TmuxSession s("terminal_demo", SessionOptions().with_term(term).with_args({"console"}));
-    ASSERT_TRUE(s.wait_for_exit()) << term;
-    EXPECT_EQ(s.exit_status(), 1) << term;
+  struct Case {
+    const char* term;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"dumb",
+       "terminal_demo: cannot use the terminal type \"dumb\": this program needs a terminal "
+       "that can move its cursor; set TERM to the type of this terminal (for example xterm)"},
+      {"no-such-terminal",
+       "terminal_demo: no terminal description is installed for the terminal type "
+       "\"no-such-terminal\": install the package ncurses-term, or set TERM to a type that is "
+       "installed (for example xterm-256color)"},
+  };
+  for (const Case& c : cases) {
+    TmuxSession s("terminal_demo", SessionOptions().with_term(c.term).with_args({"console"}));
+    ASSERT_TRUE(s.wait_for_exit()) << c.term;
+    EXPECT_EQ(s.exit_status(), 1) << c.term;
     std::string text;
     for (std::string r : s.rows()) {
       r.resize(80, ' ');
       text += r;
     }
-    const std::string message = std::string("cannot use the terminal type \"") + term +
-                                "\": this program needs a terminal that can move its cursor; "
-                                "set TERM to the type of this terminal (for example xterm)";
-    EXPECT_TRUE(contains(text, message)) << s.screen();
+    EXPECT_TRUE(contains(text, c.message)) << s.screen();
     EXPECT_FALSE(contains(text, "CONSOLE DEMO")) << s.screen();
   }
 }
