@@ -3,6 +3,7 @@
 // last screen stays in the shell after the program ends.
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -455,6 +456,41 @@ TEST(TerminalKeys, FunctionKeyOverASlowLine) {
     ASSERT_TRUE(s.wait_for("F3\n"));
     EXPECT_EQ(s.row(12), std::string(speed) == "300" ? "F1, F3" : "Char 27, Char 79, Char 80, F3");
   }
+}
+
+// Keys on their way to the program cost no failed read: the wake pipe
+// between the thread that reads the terminal and the key wait holds a byte
+// only while keys wait to be taken (it used to be read until it was empty,
+// one failed read per key and more). Seen with strace, which starts the
+// demo itself; skipped without it.
+TEST(TerminalKeys, NoFailedReadOnTheWayToTheProgram) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  console::testing::TempDir dir;
+  SessionOptions o;
+  o.args = {"-f",
+            "-qq",
+            "-e",
+            "trace=read",
+            "-e",
+            "status=failed",
+            "-o",
+            dir.file("trace"),
+            TmuxSession::program_path("terminal_demo")};
+  TmuxSession s("/usr/bin/strace", o);
+  ASSERT_TRUE(s.wait_for("Press keys"));
+  int n = 0;
+  for (const char* key : {"w", "1", "a", "w", " ", "5", "9", "9"}) {
+    s.type(key);
+    ASSERT_TRUE(s.wait_for_row(
+        10, "Key " + std::to_string(++n) + ": Char " + std::to_string(static_cast<int>(key[0]))));
+  }
+  s.press("F1");
+  ASSERT_TRUE(s.wait_for_row(10, "Key " + std::to_string(++n) + ": F1"));
+  s.type("q");
+  ASSERT_TRUE(s.wait_for_exit());
+  EXPECT_EQ(s.exit_status(), 0);
+  std::string failed = dir.read("trace");
+  EXPECT_EQ(failed.find("EAGAIN"), std::string::npos) << failed;
 }
 
 }  // namespace
