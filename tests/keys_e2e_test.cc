@@ -501,7 +501,8 @@ TEST(Characters, WithoutAPcGlyphNeverReachAStoredField) {
                 .bytes());
   dir.write("HM20.DAT", blocks(contest::testing::kBlankMarkerRecord));
   const std::string euro = "\xe2\x82\xac";
-  TmuxSession s("logger", logger_options(dir, "screen"));
+  TmuxSession s("logger",
+                e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term("screen"));
   ASSERT_NO_FATAL_FAILURE(answer_band_with_refused_keys(s, {euro}));
   s.press("F7");
   ASSERT_TRUE(s.wait_for_row(18, "ENTER YOUR CALL-SIGN:"));
