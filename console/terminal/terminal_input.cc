@@ -102,7 +102,7 @@ TerminalInput::Clock::time_point TerminalInput::take(std::deque<Chunk>& out) {
   chunks_.clear();
   // The wake byte of the chunks taken, so the next wait does not wake for
   // them; after the end it stays, and every wait returns at once.
-  if (wake_pending_ && !ended_) {
+  if (wake_pending_ && !ended_ && wake_[0] >= 0) {
     char byte;
     if (::read(wake_[0], &byte, 1) == 1) wake_pending_ = false;
   }
