@@ -406,8 +406,8 @@ TEST(TerminalModes, SwitchedOffAtStartAndPutBackAtEveryEnd) {
   const std::string at_start = "\033[?" + modes + "s" +
                                "\033[?1000l\033[?1002l\033[?1003l\033[?1004l\033[?1006l"
                                "\033[?1007l\033[?1015l\033[?2004l" +
-                               "\033[?66s" + "\033[>4;0m";
-  const std::string at_end = "\033[>4m\033[?" + modes + "r\033[?66r";
+                               "\033[?1;66s" + "\033[>4;0m";
+  const std::string at_end = "\033[>4m\033[?" + modes + "r\033[?1;66r";
   struct Case {
     const char* program;
     const char* prompt;
@@ -434,6 +434,9 @@ TEST(TerminalModes, SwitchedOffAtStartAndPutBackAtEveryEnd) {
     ASSERT_NE(start, std::string::npos) << ::testing::PrintToString(out);
     EXPECT_LT(start, out.find(c.prompt)) << "modes switched off after the first screen";
     EXPECT_GT(out.rfind(at_end), out.rfind(c.prompt)) << "modes put back before the end";
+    // Nothing after them: the numeric keypad's sequence (rmkx) that curses
+    // writes at its end came after them, so xterm's keypad stayed numeric.
+    EXPECT_TRUE(out.ends_with(at_end)) << ::testing::PrintToString(out.substr(out.rfind(at_end)));
     EXPECT_EQ(out.find("\033[?1000;1002;1003;1004;1006;1007;1015;2004$p"), std::string::npos);
     EXPECT_EQ(out.find("$p"), std::string::npos) << "a mode was asked for";
   }

@@ -543,10 +543,11 @@ void CursesTerminal::finish() {
   // After an end signal the prompt goes below every row used, wherever the
   // cursor was, as after a stop.
   write_all(m.shell_output(end_requested()));
+  delscreen(m.term);  // writes the numeric keypad's sequence once more
+  m.term = nullptr;
+  std::fflush(stdout);  // where curses wrote it
   if (m.modes_set) write_all(terminal::modes_at_end());
   m.modes_set = false;
-  delscreen(m.term);
-  m.term = nullptr;
   restore_end_signal_handlers();
   m.restore_resize_signal();
   // Keys typed ahead of the end are not for the shell.

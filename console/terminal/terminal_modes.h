@@ -13,10 +13,12 @@
 // (the key decoder reads that form too). At the end modifyOtherKeys goes
 // back to the terminal's own setting, which is all a program can ask for.
 //
-// The keypad is switched to numeric mode at start (the curses terminal
-// does that); its mode before (DECNKM, 66) is saved here too, so xterm
-// gets back an application keypad it had. A terminal that cannot save it
-// is left in numeric mode.
+// The keypad is switched to numeric mode and the cursor keys to normal
+// mode at start and again at the end (curses does that, with the
+// terminal description's rmkx); their modes before (DECNKM 66, DECCKM 1)
+// are saved here too and restored after curses is done, so xterm gets
+// back an application keypad it had. A terminal that cannot save them is
+// left in numeric mode: what it had cannot be known without a query.
 #pragma once
 
 #include <string>
@@ -26,7 +28,7 @@ namespace console::terminal {
 // Written at start, before the program reads a key.
 std::string modes_at_start();
 
-// Written at the end, after the curses terminal's own end.
+// Written at the end, after curses has written its last byte.
 std::string modes_at_end();
 
 }  // namespace console::terminal
