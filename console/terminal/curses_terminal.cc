@@ -481,10 +481,14 @@ Key CursesTerminal::next_key() {
     for (const terminal::TerminalInput::Chunk& c : m.chunks) m.decoder.feed(c.bytes, c.when);
     m.chunks.clear();
     m.decoder.expire(now);
+    // Keys typed blind while the notice is up are refused: one tone for the
+    // keys of one read, so a paste does not ring for each.
+    bool refused = false;
     while (std::optional<Key> key = m.decoder.next()) {
       if (!m.too_small) return *key;
-      beep();  // typed blind while the notice is up: refused
+      refused = true;
     }
+    if (refused) beep();
     if (m.input->ended()) {  // the terminal went away
       note_hangup();
       raise_normal_end();
