@@ -469,7 +469,8 @@ TEST(TerminalKeys, FunctionKeyOverASlowLine) {
 TEST(TerminalKeys, NoFailedReadOnTheWayToTheProgram) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   console::testing::TempDir dir;
-  SessionOptions o;
+  // (A sanitizer build's leak check cannot run under strace.)
+  SessionOptions o = SessionOptions().with_env("ASAN_OPTIONS=detect_leaks=0");
   o.args = {"-f",
             "-qq",
             "-e",
