@@ -32,7 +32,7 @@ TEST(CommandLine, HelpAndVersion) {
     const Result r = run({help});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: log_export [OPTION]...\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("--band-freq BAND=KHZ"), std::string::npos);
+    EXPECT_NE(r.out.find("--band-freq=BAND=KHZ"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   const Result v = run({"--version"});
@@ -83,8 +83,7 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwo) {
     const Result r = run(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "log_export: " + c.message + "\nTry 'log_export --help' for more information.\n");
+    EXPECT_EQ(r.err, "log_export: " + c.message + " (see 'log_export --help')\n");
   }
 }
 
@@ -262,7 +261,7 @@ TEST(OutputOntoSpecialFile, LinkToADeviceIsWrittenThrough) {
   ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);
   const auto r = dir.run({"--call", "W2XYZ", "--sent", "A NNJ", "-o", link});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, testing::kNoContestWarning + testing::kNoCategoryWarning);
   EXPECT_TRUE(S_ISLNK(mode_of(link)));
   EXPECT_EQ(link_of(link), "/dev/null");
   EXPECT_EQ(names_in(out_dir.path()), std::vector<std::string>{"null"});
@@ -305,8 +304,8 @@ TEST(CabrilloWithoutSentExchange, IsAUsageErrorNamingTheOption) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "log_export: a Cabrillo log needs the sent exchange: give --sent EXCHANGE\n"
-            "Try 'log_export --help' for more information.\n");
+            "log_export: a Cabrillo log needs the sent exchange: give --sent EXCHANGE (see "
+            "'log_export --help')\n");
   EXPECT_FALSE(out_dir.exists("w2xyz.log"));
 
   const auto adif = dir.run({"--format", "adif", "--call", "W2XYZ"});

@@ -17,6 +17,7 @@
 #include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
 #include "export/command_line.h"
+#include "export/testing/header_warnings.h"
 #include "logger/commands/commit.h"
 #include "logger/entry/call_check.h"
 #include "logger/logger.h"
