@@ -101,15 +101,16 @@ std::vector<std::string> words_of(std::string_view s) {
   return words;
 }
 
-std::string option_of(const CabrilloTag& tag) {
-  std::string name = "--";
-  for (const char c : tag.tag) name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return name;
-}
-
 }  // namespace
 
 std::span<const CabrilloTag> cabrillo_tags() { return kTags; }
+
+std::string option_name(const CabrilloTag& tag) {
+  std::string name(tag.tag);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
 
 const CabrilloTag* cabrillo_tag(std::string_view tag) {
   for (const CabrilloTag& t : kTags)
@@ -132,7 +133,7 @@ bool is_choice(const CabrilloTag& tag, std::string_view value) {
 
 std::string take_header_value(const CabrilloTag& tag, const std::string& given,
                               CabrilloHeader& header) {
-  const std::string option = option_of(tag);
+  const std::string option = "--" + option_name(tag);
   std::string value = given;
   switch (tag.value) {
     case TagValue::kChoice:

@@ -22,7 +22,7 @@ enum class TagValue {
 };
 
 struct CabrilloTag {
-  std::string_view tag;  // "CATEGORY-OPERATOR"; its option is the tag in small letters
+  std::string_view tag;  // "CATEGORY-OPERATOR"
   TagValue value;
   std::vector<std::string_view> choices;  // kChoice: every value the format allows
   std::string_view help;                  // what it is, for --help
@@ -33,6 +33,10 @@ struct CabrilloTag {
 // The tags in the order a log writes them (after CONTEST and CALLSIGN,
 // which come from --contest and --call).
 std::span<const CabrilloTag> cabrillo_tags();
+
+// The name of the option that gives `tag`: the tag in small letters
+// ("category-operator").
+std::string option_name(const CabrilloTag& tag);
 
 // The tag called `tag`, or null.
 const CabrilloTag* cabrillo_tag(std::string_view tag);

@@ -51,10 +51,13 @@ void list_reports(std::ostream& err, const std::string& me, const std::vector<st
   }
 }
 
-bool has_control(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
-  return false;
+// The usage error for a value of `option` that holds a control character,
+// empty for one without.
+std::string control_error(const std::string& option, std::string_view value) {
+  for (const char c : value)
+    if (static_cast<unsigned char>(c) < 32 || c == 127)
+      return "option '" + option + "': control characters are not allowed";
+  return "";
 }
 
 // Words separated by single blanks, as they stand on a QSO line.
@@ -123,7 +126,7 @@ using Take = std::function<std::string(const std::string& option, const std::str
 // A value without control characters, given to `keep`.
 Take text(std::function<void(const std::string&)> keep) {
   return [keep](const std::string& option, const std::string& value) -> std::string {
-    if (has_control(value)) return "option '" + option + "': control characters are not allowed";
+    if (std::string error = control_error(option, value); !error.empty()) return error;
     keep(value);
     return "";
   };
@@ -132,7 +135,7 @@ Take text(std::function<void(const std::string&)> keep) {
 // One word without blanks, given to `keep`.
 Take word(std::function<void(const std::string&)> keep) {
   return [keep](const std::string& option, const std::string& value) -> std::string {
-    if (has_control(value)) return "option '" + option + "': control characters are not allowed";
+    if (std::string error = control_error(option, value); !error.empty()) return error;
     if (value.empty() || value.find(' ') != std::string::npos)
       return "option '" + option + "' needs one word without blanks";
     keep(value);
@@ -168,9 +171,6 @@ std::string wrapped(const std::string& text, std::size_t width) {
 void add_header_options(std::vector<console::ProgramOption>& options, Options& o) {
   constexpr std::size_t kHelpWidth = 54;  // the help column to the 80th
   for (const CabrilloTag& tag : cabrillo_tags()) {
-    std::string name = console::ascii_upper(tag.tag);
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     std::string help;
     if (tag.value == TagValue::kChoice) {
       help = wrapped(choice_list(tag), kHelpWidth);
@@ -183,11 +183,12 @@ void add_header_options(std::vector<console::ProgramOption>& options, Options& o
                         : tag.value == TagValue::kGrid   ? "GRID"
                         : tag.value == TagValue::kCalls  ? "CALLS"
                                                          : "TEXT";
-    options.push_back(
-        option(name, 0, value, help, [&tag, &o](const std::string& shown, const std::string& v) {
-          if (has_control(v)) return "option '" + shown + "': control characters are not allowed";
-          return take_header_value(tag, v, o.header);
-        }));
+    options.push_back(option(option_name(tag), 0, value, help,
+                             [&tag, &o](const std::string& shown, const std::string& v) {
+                               if (std::string error = control_error(shown, v); !error.empty())
+                                 return error;
+                               return take_header_value(tag, v, o.header);
+                             }));
   }
 }
 
