@@ -63,7 +63,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const e2e::Finished version = run_in(dir, p, "--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, p.installed_as + " (contest-logger) 6.0\n");
+    EXPECT_EQ(e2e::lines_of(version.out).at(0), p.installed_as + " (contest-logger) 6.0");
+    EXPECT_NE(version.out.find("\nCopyright (C) "), std::string::npos) << version.out;
     // Nothing was looked for or made in the directory.
     EXPECT_TRUE(is_empty_directory(dir.path()));
   }
