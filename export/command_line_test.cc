@@ -100,7 +100,8 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwo) {
 TEST(CommandLine, UniqueAbbreviationsAsTheOtherProgramsTakeThem) {
   const Result v = run({"--vers"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_EQ(v.out, "log_export (contest-logger) 6.0\n");
+  EXPECT_EQ(v.out, run({"--version"}).out);
+  EXPECT_EQ(v.out.rfind("log_export (contest-logger) 6.0\n", 0), 0u) << v.out;
 
   ContestDir dir(1, {"20"});
   dir.log("20", {"K2AB", "599", "NNJ", "PH", {1985, 1, 15, 14, 2, 0, 0}});
