@@ -15,13 +15,10 @@
 namespace contest_export {
 namespace {
 
+using testing::at;
 using testing::ContestDir;
 using testing::crlf;
 using testing::read_cabrillo_3;
-
-console::DateTime at(int year, int month, int day, int hour, int minute) {
-  return {year, month, day, hour, minute, 0, 0};
-}
 
 std::string joined(const std::vector<std::string>& problems) {
   std::string out;

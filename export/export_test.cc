@@ -12,13 +12,10 @@
 namespace contest_export {
 namespace {
 
+using testing::at;
 using testing::ContestDir;
 using testing::crlf;
 using testing::Qso;
-
-console::DateTime at(int year, int month, int day, int hour, int minute) {
-  return {year, month, day, hour, minute, 0, 0};
-}
 
 TEST(CabrilloExport, SectionsMixedModeWithOperators) {
   ContestDir dir(1, {"20"});

@@ -141,6 +141,11 @@ class ContestDir {
   std::map<std::string, std::unique_ptr<logger::Logger>> loggers_;
 };
 
+// The logger's clock reading for a contact at that minute.
+inline console::DateTime at(int year, int month, int day, int hour, int minute) {
+  return {year, month, day, hour, minute, 0, 0};
+}
+
 // Lines joined with CR LF after each.
 inline std::string crlf(const std::vector<std::string>& lines) {
   std::string out;
