@@ -77,7 +77,7 @@ class ContestDir {
     lg.modes.mode = q.mode;
     lg.modes.operator_call = q.op;
     tc.clock.set(q.when);
-    lg.band.reopen();
+    lg.band.reopen_for_commit();
     logger::commit(lg.settings, lg.modes, tc.clock, lg.band, lg.entry.contact, lg.screen);
   }
 
@@ -92,10 +92,7 @@ class ContestDir {
   }
 
   // The delete command on entry n of band b.
-  void remove(const std::string& b, int n) {
-    band(b).band.reopen();
-    band(b).band.remove(n);
-  }
+  void remove(const std::string& b, int n) { band(b).band.remove(band(b).band.reopen(), n); }
 
   // Overwrites bytes of entry n's record in band b's file, from `offset`
   // within the record, as an editor of the file would.
