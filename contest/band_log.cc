@@ -112,13 +112,13 @@ std::optional<long> stored_frequency_khz(std::string_view field) {
 const std::string& BandLogRecord::field(int k) const { return this->*kFields[k - 1]; }
 
 BandLogRecord BandLogRecord::of_bytes(std::string_view bytes) {
-  std::string whole(bytes.substr(0, kRecordLength));
-  whole.resize(kRecordLength, '\0');
   BandLogRecord r;
   std::size_t offset = 0;
   for (int k = 0; k < 10; ++k) {
     const auto width = static_cast<std::size_t>(kWidths[k]);
-    r.*kFields[k] = whole.substr(offset, width);
+    std::string& field = r.*kFields[k];
+    field.assign(offset < bytes.size() ? bytes.substr(offset, width) : std::string_view{});
+    field.resize(width, '\0');
     offset += width;
   }
   return r;
