@@ -2,9 +2,11 @@
 # then test or start the logger in the sample contest.
 #
 # `make install` installs the programs, their man pages and the README under
-# PREFIX (/usr/local unless given), into DESTDIR when it is set; `make
-# package` makes the Debian package in the build directory. Both, and `make
-# run`, build only the programs, not the tests.
+# PREFIX (/usr/local unless given), into DESTDIR when it is set, and `make
+# uninstall` removes what it installed; `make package` makes the Debian
+# package in the build directory. These and `make run` install only what
+# building and running the programs needs, and build only the programs; the
+# test tools come with `make test` (or `make build`).
 #
 # `make test` runs the whole suite, then the suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (the end-to-end tests left
@@ -24,12 +26,17 @@ DESTDIR ?=
 HAVE_FUZZER = $(shell printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' | \
   clang++ -x c++ -fsanitize=fuzzer - -o /tmp/fuzz-probe-$$$$ >/dev/null 2>&1 && echo yes; rm -f /tmp/fuzz-probe-$$$$)
 
-.PHONY: all deps build programs install package test test-sanitize test-fuzz fuzz fuzz-build run clean
+.PHONY: all deps program-deps build programs install uninstall package test test-sanitize test-fuzz \
+        fuzz fuzz-build run clean
 
 all: build
 
+# What the tests need too, and what the programs alone need.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+
+program-deps:
+	@scripts/install-deps.sh programs
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -38,15 +45,18 @@ build: deps
 # A build directory that exists is left to ninja, which configures it again
 # when a CMakeLists.txt changes; so `sudo make install` after `make` does not
 # configure it again as root.
-$(BUILD)/build.ninja: | deps
+$(BUILD)/build.ninja: | program-deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 # The four programs and the man pages, without the tests.
-programs: deps $(BUILD)/build.ninja
+programs: program-deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target programs
 
 install: programs
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
 
 package: programs
 	@cd $(BUILD) && cpack -G DEB
@@ -84,12 +94,10 @@ else
 	@echo "clang with libFuzzer not found: run make deps" && false
 endif
 
-# Only the logger is built. Contest logs are kept in UTC, and the logger
-# stamps contacts with the clock of its time zone.
-run: deps $(BUILD)/build.ninja
-	@cmake --build $(BUILD) -j $(JOBS) --target logger
+# The four programs are built; the logger starts in the sample contest.
+run: programs
 	@scripts/sample-contest.sh
-	@cd sample-contest && TZ=UTC $(abspath $(BUILD))/bin/logger
+	@cd sample-contest && $(abspath $(BUILD))/bin/logger
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -139,7 +139,7 @@ std::string invoked_name(const char* argv0, const std::string& fallback) {
 }
 
 std::string version_text(const std::string& name) {
-  return name + " (" + kPackageName + ") " + kPackageVersion + "\n";
+  return name + " (" + kPackageName + ") " + kPackageVersion + "\n" + kCopyrightNotice;
 }
 
 std::string help_text(const ProgramDescription& program, const std::string& invoked_as) {

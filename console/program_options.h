@@ -55,7 +55,8 @@ std::optional<int> read_command_line(int argc, char* argv[], const ProgramDescri
 // `argv0`, or `fallback` (the installed name) when there is none.
 std::string invoked_name(const char* argv0, const std::string& fallback);
 
-// The --version text: "NAME (PACKAGE) VERSION" and a line end.
+// The --version text: "NAME (PACKAGE) VERSION", then the copyright and
+// licence lines.
 std::string version_text(const std::string& name);
 
 // The --help text; `invoked_as` is the name in its usage line.

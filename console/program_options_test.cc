@@ -63,7 +63,12 @@ TEST(ProgramOptionsTest, NoArgumentsRunsTheProgramAndWritesNothing) {
 
 TEST(ProgramOptionsTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const std::string version =
-      std::string("contest_demo (") + kPackageName + ") " + kPackageVersion + "\n";
+      std::string("contest_demo (") + kPackageName + ") " + kPackageVersion +
+      "\n"
+      "Copyright (C) 2026 The contest-logger developers.\n"
+      "License MIT: the MIT licence <https://opensource.org/licenses/MIT>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
   struct Case {
     std::vector<std::string> args;
     bool help;

@@ -37,7 +37,7 @@ TEST(CommandLine, HelpAndVersion) {
   }
   const Result v = run({"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_EQ(v.out, "log_export (contest-logger) 6.0\n");
+  EXPECT_EQ(v.out.substr(0, v.out.find('\n') + 1), "log_export (contest-logger) 6.0\n");
 }
 
 TEST(CommandLine, UsageErrorsEndWithStatusTwo) {

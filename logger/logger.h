@@ -10,6 +10,7 @@
 #include "contest/contest_file.h"
 #include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
+#include "logger/command_table.h"
 #include "logger/entry/entry_state.h"
 #include "logger/entry/modes.h"
 #include "logger/screen/logging_screen.h"
@@ -17,14 +18,15 @@
 namespace logger {
 
 struct Logger {
-  explicit Logger(console::Console& c, OperatingAids a = {}) : con(c), aids(a) {}
+  explicit Logger(console::Console& c, OperatingAids a = {})
+      : con(c), screen(c.screen, softkey_labels(command_table(), a)), aids(a) {}
 
   console::Console& con;
   contest::Settings settings;  // read at every start-up, then only read
   Band band{con.files};
   Modes modes;
   EntryState entry;
-  LoggingScreen screen{con.screen};
+  LoggingScreen screen;      // with the labels of the commands offered
   const OperatingAids aids;  // the same for the whole run, restarts and all
   RigState rig;              // what was last taken from the rig
 };

@@ -6,17 +6,19 @@
 #include <memory>
 #include <string>
 
+#include "console/clock.h"
 #include "console/program_options.h"
 #include "console/terminal/run_terminal.h"
 #include "logger/aids/aid_options.h"
+#include "logger/command_table.h"
 #include "logger/run_logger.h"
 
 namespace {
 
 // The logger's command line. An option it takes is one more entry of
 // `options`, whose take() keeps the value for the run; those of the
-// operating aids fill in `aids`.
-console::ProgramDescription logger_program(logger::AidRequest& aids) {
+// operating aids fill in `aids`, --local-time sets `local_time`.
+console::ProgramDescription logger_program(logger::AidRequest& aids, bool& local_time) {
   console::ProgramDescription program{
       "contest_logger",
       "Logs the contacts of an amateur radio contest in the contest directory,\n"
@@ -29,67 +31,67 @@ console::ProgramDescription logger_program(logger::AidRequest& aids) {
       "the call sign, the signal report, the exchange and, in manual time mode,\n"
       "the time (1405); Enter logs the contact. A word typed wrongly is corrected\n"
       "by typing it again. Commands are Esc and a capital letter, most also on a\n"
-      "function key:\n"
-      "  F1  Esc U  undo the last entry        Esc E  delete an entry by number\n"
-      "  F2  Esc M  mode PH / CW               Esc F  edit an entry in place\n"
-      "  F3  Esc L  print the log              Esc W  print the prefix tally\n"
-      "  F4  Esc D  print the dupe sheet       Esc H  program terminal user keys\n"
-      "  F5  Esc N  new band                   Esc P  nothing\n"
-      "  F6  Esc T  time mode AUTO / MANUAL\n"
-      "  F7  Esc O  new operator call sign\n"
-      "  F8  Esc S  stop\n"
-      "\n"
-      "Time: each contact is stamped with the date and time of the logger's time\n"
-      "zone. Contest logs are kept in UTC, so unless the computer's time zone is\n"
-      "UTC, start the logger as\n"
-      "  TZ=UTC contest_logger\n"
-      "\n"
-      "Files, in the contest directory:\n"
-      "  HAMDES.DAT      the contest description (read)\n"
-      "  HM<band>.DAT    the band log file of each band (read, and written entry\n"
-      "                  by entry)\n"
-      "  HM<band>.LCK    the lock file beside it (HM20.LCK beside HM20.DAT), made\n"
-      "                  when a logger first works the band; it holds nothing and\n"
-      "                  may be deleted while no logger runs. While a logger\n"
-      "                  works a band, its lock keeps the others off it: a band\n"
-      "                  in use is refused with\n"
-      "                    HM<band>.DAT IS IN USE AT ANOTHER POSITION\n"
-      "                  and the band is asked for again.\n"
-      "                  Where no lock can be had (a read-only directory, a file\n"
-      "                  system without locks) the logging screen shows\n"
-      "                    BAND NOT LOCKED - LOG IT AT ONE POSITION\n"
-      "                  and nothing keeps a second position off the band\n"
-      "  LPT1.TXT        the printer: printouts are added at its end; it may also\n"
-      "                  be a named pipe that a print spooler reads, or a link to\n"
-      "                  a printer device such as /dev/usb/lp0\n"
-      "\n"
-      "Operating aids, each on only with its option (rows 15 and 16 of the\n"
-      "logging screen stay blank otherwise):\n"
-      "  --rig, --rig-port  row 16 shows the rig's frequency and mode from\n"
-      "                  column 41, RIG OFFLINE while it does not answer; the\n"
-      "                  logger's mode follows the rig's (F2 still changes it);\n"
-      "                  a frequency off the band shows OUT OF BAND with a tone;\n"
-      "                  each contact keeps the frequency in whole kHz, which\n"
-      "                  log_export writes\n"
-      "  --scp           row 15 shows, from the third character of a call being\n"
-      "                  typed, the master list's calls that hold it; those\n"
-      "                  logged on the band in reverse video\n"
-      "  --cty           row 16 shows the country, continent and CQ zone of each\n"
-      "                  call checked\n"
-      "For example, with Debian's hamradio-files and hamlib's dummy rig served\n"
-      "by rigctld (a real rig: --rig 3073 --rig-port /dev/ttyUSB0, say):\n"
-      "  rigctld -m 1 -T 127.0.0.1 -t 4532 &\n"
-      "  TZ=UTC contest_logger --rig 2 --rig-port 127.0.0.1:4532 \\\n"
-      "      --scp /usr/share/hamradio-files/MASTER.SCP \\\n"
-      "      --cty /usr/share/hamradio-files/cty.dat\n"
-      "\n"
-      "The terminal must have at least 80 columns and 25 rows. The logger is\n"
-      "installed as contest_logger, so that it does not hide logger(1) of\n"
-      "util-linux; build/bin/logger in the build tree is the same program.\n"
-      "Exit status: 0 after the STOP notice, 1 after an error report or *Break*\n"
-      "or for a master list or country file that will not do, 2 for a wrong\n"
-      "command line.\n",
+      "function key:\n" +
+          logger::command_key_help() +
+          "\n"
+          "Time: each contact and each printout is stamped with the date and time in\n"
+          "UTC, as contest logs are kept, whatever the computer's time zone (TZ).\n"
+          "--local-time stamps them in the local time of TZ instead, for a local\n"
+          "contest whose rules ask for the log in local time.\n"
+          "\n"
+          "Files, in the contest directory:\n"
+          "  HAMDES.DAT      the contest description (read)\n"
+          "  HM<band>.DAT    the band log file of each band (read, and written entry\n"
+          "                  by entry)\n"
+          "  HM<band>.LCK    the lock file beside it (HM20.LCK beside HM20.DAT), made\n"
+          "                  when a logger first works the band; it holds nothing and\n"
+          "                  may be deleted while no logger runs. While a logger\n"
+          "                  works a band, its lock keeps the others off it: a band\n"
+          "                  in use is refused with\n"
+          "                    HM<band>.DAT IS IN USE AT ANOTHER POSITION\n"
+          "                  and the band is asked for again.\n"
+          "                  Where no lock can be had (a read-only directory, a file\n"
+          "                  system without locks) the logging screen shows\n"
+          "                    BAND NOT LOCKED - LOG IT AT ONE POSITION\n"
+          "                  and nothing keeps a second position off the band\n"
+          "  LPT1.TXT        the printer: printouts are added at its end; it may also\n"
+          "                  be a named pipe that a print spooler reads, or a link to\n"
+          "                  a printer device such as /dev/usb/lp0\n"
+          "\n"
+          "Operating aids, each on only with its option (rows 15 and 16 of the\n"
+          "logging screen stay blank otherwise):\n"
+          "  --rig, --rig-port  row 16 shows the rig's frequency and mode from\n"
+          "                  column 41, RIG OFFLINE while it does not answer; the\n"
+          "                  logger's mode follows the rig's (F2 still changes it);\n"
+          "                  a frequency off the band shows OUT OF BAND with a tone;\n"
+          "                  each contact keeps the frequency in whole kHz, which\n"
+          "                  log_export writes\n"
+          "  --scp           row 15 shows, from the third character of a call being\n"
+          "                  typed, the master list's calls that hold it; those\n"
+          "                  logged on the band in reverse video\n"
+          "  --cty           row 16 shows the country, continent and CQ zone of each\n"
+          "                  call checked\n"
+          "For example, with Debian's hamradio-files and hamlib's dummy rig served\n"
+          "by rigctld (a real rig: --rig 3073 --rig-port /dev/ttyUSB0, say):\n"
+          "  rigctld -m 1 -T 127.0.0.1 -t 4532 &\n"
+          "  contest_logger --rig 2 --rig-port 127.0.0.1:4532 \\\n"
+          "      --scp /usr/share/hamradio-files/MASTER.SCP \\\n"
+          "      --cty /usr/share/hamradio-files/cty.dat\n"
+          "\n"
+          "The terminal must have at least 80 columns and 25 rows. The logger is\n"
+          "installed as contest_logger, so that it does not hide logger(1) of\n"
+          "util-linux; build/bin/logger in the build tree is the same program.\n"
+          "Exit status: 0 after the STOP notice, 1 after an error report or *Break*\n"
+          "or for a master list or country file that will not do, 2 for a wrong\n"
+          "command line.\n",
       {}};
+  program.options.push_back({"local-time", 0, "",
+                             "stamp contacts and printouts in the local time\n"
+                             "of TZ, not in UTC",
+                             [&local_time](const std::string&) {
+                               local_time = true;
+                               return std::string();
+                             }});
   logger::add_aid_options(program, aids);
   return program;
 }
@@ -98,9 +100,11 @@ console::ProgramDescription logger_program(logger::AidRequest& aids) {
 
 int main(int argc, char** argv) {
   logger::AidRequest request;
-  const console::ProgramDescription program = logger_program(request);
+  bool local_time = false;
+  const console::ProgramDescription program = logger_program(request, local_time);
   if (const auto status = console::read_command_line(argc, argv, program, std::cout, std::cerr))
     return *status;
+  if (local_time) console::set_system_clock_zone(console::ClockZone::kLocal);
   // The lists are read and the rig's thread started before the terminal is
   // taken, so that a refusal is one line in the shell.
   std::string error;

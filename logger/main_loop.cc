@@ -1,62 +1,21 @@
 #include "logger/main_loop.h"
 
-#include <cstdint>
-
 #include "aids/rig_monitor.h"
 #include "console/keyboard.h"
 #include "logger/aids/operating_aids.h"
+#include "logger/command_table.h"
 #include "logger/commands/commit.h"
-#include "logger/commands/edit_entries.h"
-#include "logger/commands/small_commands.h"
 #include "logger/entry/entry_line.h"
 #include "logger/entry/parsing.h"
 #include "logger/logger.h"
-#include "logger/reports/printouts.h"
 
 namespace logger {
 namespace {
 
-// A command letter and its command, which gets from the logger's parts
-// only those it reads or changes.
-struct Command {
-  uint8_t letter;
-  void (*run)(Logger&);
-};
-
-// The command letters in the order they are tested; case counts. A second
-// "M" (a dupe sheet by call area) would never be reached after the mode
-// toggle and is not offered.
-constexpr Command kCommands[] = {
-    {'M', [](Logger& lg) { toggle_mode(lg.modes, lg.screen); }},
-    {'H', [](Logger& lg) { write_user_key_labels(lg.con.screen); }},
-    {'N', [](Logger&) { new_band(); }},
-    {'P', [](Logger&) {}},
-    {'E', [](Logger& lg) { delete_command(lg.band, lg.con.keyboard, lg.screen); }},
-    {'W', [](Logger& lg) { print_scoring(lg.band, lg.settings, lg.con.clock, lg.con.printer); }},
-    {'L',
-     [](Logger& lg) {
-       print_chronological_log(lg.band, lg.settings, lg.con.clock, lg.con.printer);
-     }},
-    {'D', [](Logger& lg) { print_dupe_sheet(lg.band, lg.settings, lg.con.clock, lg.con.printer); }},
-    {'O', [](Logger& lg) { new_operator(lg.modes, lg.con.keyboard, lg.screen); }},
-    {'U',
-     [](Logger& lg) { undo_command(lg.band, lg.entry.contact, lg.screen, lg.aids.countries); }},
-    {'F', [](Logger& lg) { edit_command(lg.band, lg.con.keyboard, lg.entry.window, lg.screen); }},
-    {'S', [](Logger& lg) { stop_command(lg.screen); }},
-    {'T', [](Logger& lg) { toggle_time_mode(lg.modes, lg.screen); }},
-};
-
-// Reads the command letter after Escape and runs the command. Returns false
-// when the letter is not a command: the editor then goes on with the word.
+// Reads the key after Escape and runs its command. Returns false when the
+// key is not a command: the editor then goes on with the word.
 bool dispatch_command(Logger& lg) {
-  const uint8_t letter = lg.con.keyboard.read_key();
-  for (const Command& command : kCommands) {
-    if (command.letter == letter) {
-      command.run(lg);
-      return true;
-    }
-  }
-  return false;
+  return run_command(command_table(), lg, lg.con.keyboard.read_key());
 }
 
 }  // namespace

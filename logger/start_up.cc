@@ -7,6 +7,7 @@
 #include "aids/rig_monitor.h"
 #include "console/console.h"
 #include "contest/contest_file.h"
+#include "logger/command_table.h"
 #include "logger/logger.h"
 
 namespace logger {
@@ -128,10 +129,7 @@ void start_up(Logger& lg) {
   }
 
   con.screen.clear();
-  static constexpr char kCommandLetters[] = "UMLDNTOS";
-  for (int k = 1; k <= 8; ++k) {
-    con.keyboard.define_function_key(k, std::string{'\x1b', kCommandLetters[k - 1]});
-  }
+  define_function_keys(command_table(), con.keyboard, lg.aids);
   lg.screen.draw(lg.band.file_name(), lg.settings.description, lg.modes.mode, lg.modes.manual_time);
   if (lg.aids.rig != nullptr) {
     // The rig's row on the new screen, taken afresh for the band chosen:

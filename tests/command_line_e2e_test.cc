@@ -23,7 +23,7 @@ struct Program {
 };
 
 const std::vector<std::string> kLoggerHelp = {
-    "HAMDES.DAT", "HM<band>.DAT", "LPT1.TXT", "TZ=UTC contest_logger", "UTC", "logger(1)",
+    "HAMDES.DAT", "HM<band>.DAT", "LPT1.TXT", "--local-time", "UTC", "logger(1)",
     // The keys, as the README lists them.
     "F1  Esc U  undo the last entry", "F3  Esc L  print the log", "F8  Esc S  stop",
     "Esc E  delete an entry by number", "Esc F  edit an entry in place"};
@@ -63,7 +63,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const e2e::Finished version = run_in(dir, p, "--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, p.installed_as + " (contest-logger) 6.0\n");
+    EXPECT_EQ(e2e::lines_of(version.out).at(0), p.installed_as + " (contest-logger) 6.0");
+    EXPECT_NE(version.out.find("\nCopyright (C) "), std::string::npos) << version.out;
     // Nothing was looked for or made in the directory.
     EXPECT_TRUE(is_empty_directory(dir.path()));
   }

@@ -78,7 +78,8 @@ void expect_installed_tree(const fs::path& root) {
     ASSERT_TRUE(is_executable(path)) << path;
     const e2e::Finished version = e2e::run_program({path.string(), "--version"});
     EXPECT_EQ(version.status, 0) << version.err;
-    EXPECT_EQ(version.out, program + " (contest-logger) 6.0\n");
+    EXPECT_EQ(e2e::lines_of(version.out).at(0), program + " (contest-logger) 6.0");
+    EXPECT_NE(version.out.find("\nLicense MIT: "), std::string::npos) << version.out;
     const e2e::Finished help = e2e::run_program({path.string(), "--help"});
     EXPECT_EQ(help.status, 0) << help.err;
     EXPECT_EQ(e2e::lines_of(help.out).at(0), "Usage: " + program + " [OPTION]...");
@@ -98,6 +99,11 @@ void expect_installed_tree(const fs::path& root) {
   // The logger does not take the name of util-linux's logger(1).
   EXPECT_FALSE(fs::exists(root / "bin/logger"));
   EXPECT_TRUE(fs::exists(root / "share/doc/contest-logger/README.md"));
+  // The licence as Debian's machine-readable copyright file.
+  const e2e::Finished copyright =
+      e2e::run_program({"head", "-1", (root / "share/doc/contest-logger/copyright").string()});
+  EXPECT_EQ(copyright.out,
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n");
 }
 
 // Every file under `dir`, relative to it.
@@ -118,7 +124,8 @@ TEST(Install, ManPagesRenderWithoutWarnings) {
   }
 }
 
-// Only the programs, the man pages and the README are installed. The
+// Only the programs, the man pages, the README, the copyright file and the
+// changelog are installed. The
 // install is that of `make install DESTDIR=...`, as its own component so
 // that the build's install_manifest.txt of a real install stays.
 TEST(Install, WithDestdirIntoATemporaryDirectory) {
@@ -134,7 +141,9 @@ TEST(Install, WithDestdirIntoATemporaryDirectory) {
                                    "usr/local/share/man/man1/contest_logger.1.gz",
                                    "usr/local/share/man/man1/log_cleanup.1.gz",
                                    "usr/local/share/man/man1/log_export.1.gz",
-                                   "usr/local/share/doc/contest-logger/README.md"}));
+                                   "usr/local/share/doc/contest-logger/README.md",
+                                   "usr/local/share/doc/contest-logger/copyright",
+                                   "usr/local/share/doc/contest-logger/changelog.gz"}));
   expect_installed_tree(fs::path(dest.path()) / "usr/local");
 }
 
@@ -196,6 +205,18 @@ TEST(Package, DebianPackageUnpacksAndRuns) {
       EXPECT_EQ(depended.count(package), 1u) << program << " needs " << library << " of " << package
                                              << ", which Depends does not name: " << depends.out;
     }
+  }
+
+  // The package as a Debian maintainer checks it: lintian, pedantic, finds
+  // no error and no warning (its one override is the package's own).
+  if (e2e::run_program({"sh", "-c", "command -v lintian"}).status != 0) {
+    GTEST_SKIP() << "lintian is not installed: the package was not checked with it";
+  }
+  const e2e::Finished checked = e2e::run_program(
+      {"lintian", "--pedantic", "--display-info", "--fail-on", "error,warning", deb});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  for (const std::string& line : e2e::lines_of(checked.out)) {
+    EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
   }
 }
 

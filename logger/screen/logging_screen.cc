@@ -34,10 +34,11 @@ constexpr int kRowWidth = 79;
 static_assert(aids::kCountryTextWidth == LoggingScreen::kRigColumn - LoggingScreen::kCountryColumn);
 static_assert(static_cast<int>(aids::kRigTextWidth) == kRowWidth - LoggingScreen::kRigColumn + 1);
 
-// Softkey label k (1-8) stands at column 2 + 10 * (k - 1).
+// Softkey label k (F1-F8) stands at column 2 + 10 * (k - 1).
 int softkey_column(int k) { return 2 + 10 * (k - 1); }
 
-// The lower text of label 2: two blanks and the mode, in 8 characters.
+// The lower text of the label that shows the mode: two blanks and the
+// mode, in 8 characters.
 std::string mode_label(std::string_view mode) {
   std::string lower = "  " + std::string(mode);
   lower.resize(8, ' ');
@@ -63,14 +64,21 @@ void LoggingScreen::draw_softkey_label(int k, std::string_view upper, std::strin
 void LoggingScreen::draw(std::string_view band_file, std::string_view description,
                          std::string_view mode, bool manual_time) {
   partial_calls_shown_ = false;  // on a screen just cleared
-  draw_softkey_label(1, "1: UNDO ", "  LAST  ");
-  show_mode(mode);
-  draw_softkey_label(3, "3: PRINT", "   LOG  ");
-  draw_softkey_label(4, "4: PRINT", "  DUPE  ");
-  draw_softkey_label(5, "5:  NEW ", "  BAND  ");
-  show_time_mode(manual_time);
-  draw_softkey_label(7, "7:  NEW ", "OPERATOR");
-  draw_softkey_label(8, "8: STOP ", "        ");
+  for (int k = 1; k <= static_cast<int>(labels_.size()); ++k) {
+    const SoftkeyLabel& label = labels_[static_cast<std::size_t>(k - 1)];
+    if (label.upper.empty()) continue;
+    switch (label.shows) {
+      case SoftkeyLabel::Lower::kText:
+        draw_softkey_label(k, label.upper, label.lower);
+        break;
+      case SoftkeyLabel::Lower::kMode:
+        draw_softkey_label(k, label.upper, mode_label(mode));
+        break;
+      case SoftkeyLabel::Lower::kTimeMode:
+        draw_softkey_label(k, label.upper, time_mode_label(manual_time));
+        break;
+    }
+  }
 
   screen_.set_cursor(kSeparatorRow, 1);
   console::Print(screen_).text(std::string(kRowWidth, '-')).end();
@@ -86,12 +94,19 @@ void LoggingScreen::draw(std::string_view band_file, std::string_view descriptio
   console::Print(screen_).text(band_file).zone().text(description);
 }
 
+void LoggingScreen::draw_softkey_labels(SoftkeyLabel::Lower shows, std::string_view lower) {
+  for (int k = 1; k <= static_cast<int>(labels_.size()); ++k) {
+    const SoftkeyLabel& label = labels_[static_cast<std::size_t>(k - 1)];
+    if (!label.upper.empty() && label.shows == shows) draw_softkey_label(k, label.upper, lower);
+  }
+}
+
 void LoggingScreen::show_mode(std::string_view mode) {
-  draw_softkey_label(2, "2: MODE:", mode_label(mode));
+  draw_softkey_labels(SoftkeyLabel::Lower::kMode, mode_label(mode));
 }
 
 void LoggingScreen::show_time_mode(bool manual_time) {
-  draw_softkey_label(6, "6: TIME ", time_mode_label(manual_time));
+  draw_softkey_labels(SoftkeyLabel::Lower::kTimeMode, time_mode_label(manual_time));
 }
 
 void LoggingScreen::blank_softkeys() {

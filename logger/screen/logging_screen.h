@@ -24,6 +24,7 @@
 // come between two keys of a word.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,19 @@ class Screen;
 }  // namespace console
 
 namespace logger {
+
+// The label above one function key: two texts of 8 characters, the upper
+// on row 24 and the lower on row 25, or for the lower one the mode or the
+// time mode as the screen shows it.
+struct SoftkeyLabel {
+  enum class Lower { kText, kMode, kTimeMode };
+
+  std::string_view upper = {};  // empty: the key has no label
+  std::string_view lower = {};  // for kText
+  Lower shows = Lower::kText;
+};
+// The labels of F1-F8, in key order.
+using SoftkeyLabels = std::array<SoftkeyLabel, 8>;
 
 class LoggingScreen {
  public:
@@ -61,14 +75,18 @@ class LoggingScreen {
   static constexpr int kSoftkeyUpperRow = 24;
   static constexpr int kSoftkeyLowerRow = 25;
 
-  explicit LoggingScreen(console::Screen& screen) : screen_(screen) {}
+  // `labels`: those of the function keys as the command table gives them
+  // (none: rows 24 and 25 stay blank).
+  explicit LoggingScreen(console::Screen& screen, const SoftkeyLabels& labels = {})
+      : screen_(screen), labels_(labels) {}
 
-  // The fixed parts, on a screen just cleared: the eight softkey labels,
+  // The fixed parts, on a screen just cleared: the softkey labels,
   // the separator line, the header line and the band line (the band log
   // file name stands for the band). The cursor is left after the band line.
   void draw(std::string_view band_file, std::string_view description, std::string_view mode,
             bool manual_time);
-  // Softkey label 2 with the mode, label 6 with the time mode.
+  // The label that shows the mode (F2's), the one that shows the time mode
+  // (F6's), redrawn.
   void show_mode(std::string_view mode);
   void show_time_mode(bool manual_time);
   // Rows 24 and 25 blanked, the cursor at row 25, column 1: the labels go
@@ -133,6 +151,8 @@ class LoggingScreen {
 
  private:
   void draw_softkey_label(int k, std::string_view upper, std::string_view lower);
+  // Each label whose lower text is of kind `shows` drawn with `lower`.
+  void draw_softkey_labels(SoftkeyLabel::Lower shows, std::string_view lower);
   void erase_edit_line();
   // `text` from `column` of `row` (cut at column `last`), in normal or
   // reverse video; the cursor does not move and the colour pair is put
@@ -140,6 +160,7 @@ class LoggingScreen {
   void put_text(int row, int column, int last, std::string_view text, bool reverse = false);
 
   console::Screen& screen_;
+  const SoftkeyLabels labels_;
   bool partial_calls_shown_ = false;  // row 15 holds calls
 };
 

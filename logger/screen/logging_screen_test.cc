@@ -6,6 +6,8 @@
 
 #include "aids/rig_view.h"
 #include "console/screen.h"
+#include "logger/aids/operating_aids.h"
+#include "logger/command_table.h"
 
 namespace logger {
 namespace {
@@ -38,7 +40,8 @@ class FixedParts : public ::testing::Test {
   console::Screen& screen() { return console_screen; }
 
   console::Screen console_screen;
-  LoggingScreen logging_screen{console_screen};
+  // With the labels the command table gives the logger.
+  LoggingScreen logging_screen{console_screen, softkey_labels(command_table(), OperatingAids{})};
 };
 
 TEST_F(FixedParts, FixedRowsToTheByteAtStartUp) {

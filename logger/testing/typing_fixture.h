@@ -11,6 +11,7 @@
 
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
+#include "logger/command_table.h"
 #include "logger/logger.h"
 #include "logger/main_loop.h"
 
@@ -34,9 +35,7 @@ struct TypingFixture {
 
   // The function keys as the start-up defines them: ESC and a letter.
   void define_function_keys() {
-    const std::string letters = "UMLDNTOS";
-    for (int k = 1; k <= 8; ++k)
-      lg.con.keyboard.define_function_key(k, std::string("\x1b") + letters[k - 1]);
+    logger::define_function_keys(command_table(), lg.con.keyboard, lg.aids);
   }
 
   // The band log file holding `entries` and the marker after them, loaded

@@ -1,0 +1,249 @@
+#include "contest/serial_numbers.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "console/ascii.h"
+#include "console/disk.h"
+
+namespace contest {
+namespace {
+
+constexpr std::size_t kNumberWidth = 5, kBandWidth = 6;
+constexpr std::size_t kKindColumn = 6, kBandColumn = 8, kDateColumn = 15, kTimeColumn = 24,
+                      kCallColumn = 30;  // from 0
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string without_blanks(std::string_view s) {
+  std::string out;
+  for (const char c : s)
+    if (c != ' ') out += console::ascii_upper(c);
+  return out;
+}
+
+std::string trimmed_right(std::string_view s) {
+  std::size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return std::string(s.substr(0, end));
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A date MM-DD-YY and a time HH:MM as the band log stores them.
+bool looks_like_date(std::string_view d) {
+  return d.size() == 8 && all_digits(d.substr(0, 2)) && d[2] == '-' && all_digits(d.substr(3, 2)) &&
+         d[5] == '-' && all_digits(d.substr(6, 2));
+}
+
+bool looks_like_time(std::string_view t) {
+  return t.size() == 5 && all_digits(t.substr(0, 2)) && t[2] == ':' && all_digits(t.substr(3, 2));
+}
+
+bool holds_a_contact(const SerialLine& line) { return line.kind != SerialLine::Kind::kTakenBack; }
+
+}  // namespace
+
+SerialContact SerialContact::of(std::string_view band, std::string_view prefix,
+                                std::string_view suffix, std::string_view date,
+                                std::string_view time) {
+  return {trimmed_right(band), std::string(date), std::string(time),
+          without_blanks(std::string(prefix) + std::string(suffix))};
+}
+
+std::string SerialLine::text() const {
+  std::string number_text = std::to_string(number);
+  std::string out(kNumberWidth - std::min(kNumberWidth, number_text.size()), ' ');
+  out += number_text;
+  out += ' ';
+  out += static_cast<char>(kind);
+  out += ' ';
+  std::string band = contact.band.substr(0, kBandWidth);
+  band.resize(kBandWidth, ' ');
+  out += band + ' ' + contact.date + ' ' + contact.time + ' ' + contact.call;
+  return out += kLineEnd;
+}
+
+std::optional<SerialLine> SerialLine::parse(std::string_view text) {
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  if (text.size() <= kCallColumn) return std::nullopt;
+  std::string_view number = text.substr(0, kNumberWidth);
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+  if (!all_digits(number) || text[kNumberWidth] != ' ' || text[kKindColumn + 1] != ' ' ||
+      text[kDateColumn - 1] != ' ' || text[kTimeColumn - 1] != ' ' || text[kCallColumn - 1] != ' ')
+    return std::nullopt;
+  SerialLine line;
+  line.number = std::stoi(std::string(number));
+  const char kind = text[kKindColumn];
+  if (kind != 'G' && kind != 'E' && kind != 'U') return std::nullopt;
+  line.kind = static_cast<Kind>(kind);
+  line.contact.band = trimmed_right(text.substr(kBandColumn, kBandWidth));
+  line.contact.date = std::string(text.substr(kDateColumn, 8));
+  line.contact.time = std::string(text.substr(kTimeColumn, 5));
+  line.contact.call = without_blanks(text.substr(kCallColumn));
+  if (line.number < 1 || line.contact.band.empty() || !looks_like_date(line.contact.date) ||
+      !looks_like_time(line.contact.time) || line.contact.call.empty())
+    return std::nullopt;
+  return line;
+}
+
+std::vector<SerialLine> parse_serial_lines(std::string_view bytes) {
+  std::vector<SerialLine> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    // A last line without its line end was cut short by a power cut.
+    if (end == std::string_view::npos) break;
+    if (std::optional<SerialLine> line = SerialLine::parse(bytes.substr(0, end)))
+      lines.push_back(*line);
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+SerialLedger::SerialLedger(const std::vector<SerialLine>& lines) {
+  // The last line of a number says who holds it; a number keeps the place
+  // of its first line, the order in which the numbers were given. With
+  // per-band numbers the same number is given on each band, so a number is
+  // known by its band too (an edit never moves a contact to another band).
+  struct Entry {
+    int number;
+    std::string band;
+    const SerialLine* last;
+  };
+  std::vector<Entry> entries;
+  for (const SerialLine& line : lines) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+      return e.number == line.number && e.band == line.contact.band;
+    });
+    if (it == entries.end())
+      entries.push_back({line.number, line.contact.band, &line});
+    else
+      it->last = &line;
+  }
+  for (const Entry& e : entries)
+    if (holds_a_contact(*e.last)) held_.push_back({e.number, e.last->contact});
+  claimed_.assign(held_.size(), false);
+}
+
+int SerialLedger::next(std::string_view band, bool per_band) const {
+  int highest = 0;
+  for (const Held& h : held_)
+    if (!per_band || h.contact.band == band) highest = std::max(highest, h.number);
+  return highest + 1;
+}
+
+std::optional<int> SerialLedger::claim(const SerialContact& contact) {
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    if (claimed_[i] || !(held_[i].contact == contact)) continue;
+    claimed_[i] = true;
+    return held_[i].number;
+  }
+  return std::nullopt;
+}
+
+template <typename Step>
+auto SerialNumbersFile::locked(Step step) {
+  // Another position holds the lock only while it appends and syncs one
+  // line; a lock that cannot be had at all (a file system without locks)
+  // leaves the numbers to this position alone, as an unlocked band does.
+  int lock = -EWOULDBLOCK;
+  for (int tries = 0; tries < 2000 && lock == -EWOULDBLOCK; ++tries) {
+    lock = disk_.lock(std::string(kSerialsLockName));
+    if (lock == -EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (lock == -EWOULDBLOCK) console::raise_disk_failure(lock);
+  struct Unlock {
+    console::Disk& disk;
+    int fd;
+    ~Unlock() {
+      if (fd >= 0) disk.close(fd);
+    }
+  } unlock{disk_, lock};
+
+  // O_NONBLOCK: a FIFO put in the file's place is refused, not waited for.
+  const int fd =
+      disk_.open(std::string(kSerialsFileName), O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK, 0644);
+  if (fd < 0) console::raise_disk_failure(fd, true);
+  struct Close {
+    console::Disk& disk;
+    int fd;
+    ~Close() { disk.close(fd); }
+  } close{disk_, fd};
+  console::FileStatus status;
+  if (const int rc = disk_.status(fd, status); rc < 0) console::raise_disk_failure(rc);
+  if (!status.regular) console::raise_disk_failure(-EINVAL);
+  const off_t size = disk_.size(fd);
+  if (size < 0) console::raise_disk_failure(size);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (size > 0) {
+    const ssize_t got = disk_.read_at(fd, bytes.data(), bytes.size(), 0);
+    if (got < 0) console::raise_disk_failure(got);
+    bytes.resize(static_cast<std::size_t>(got));
+  }
+  const std::vector<SerialLine> lines = parse_serial_lines(bytes);
+  const bool ends_with_line_end = bytes.empty() || bytes.back() == '\n';
+  return step(lines,
+              [&](const SerialLine& line) { append_line(fd, size, ends_with_line_end, line); });
+}
+
+void SerialNumbersFile::append_line(int fd, off_t size, bool ends_with_line_end,
+                                    const SerialLine& line) {
+  // A line cut short by a power cut is closed first, so the new line reads
+  // as one.
+  const std::string text = (ends_with_line_end ? "" : std::string(kLineEnd)) + line.text();
+  const ssize_t written = disk_.append(fd, text.data(), text.size());
+  if (written < 0) {
+    disk_.truncate(fd, size);
+    console::raise_disk_failure(written);
+  }
+  if (const int rc = disk_.sync(fd); rc < 0) console::raise_disk_failure(rc);
+}
+
+std::vector<SerialLine> SerialNumbersFile::read() {
+  const int fd = disk_.open(std::string(kSerialsFileName), O_RDONLY | O_NONBLOCK);
+  if (fd == -ENOENT) return {};
+  if (fd < 0) console::raise_disk_failure(fd);
+  console::FileStatus status;
+  const int rc = disk_.status(fd, status);
+  const off_t size = rc < 0 || !status.regular ? -EINVAL : disk_.size(fd);
+  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  const ssize_t got = size > 0 ? disk_.read_at(fd, bytes.data(), bytes.size(), 0) : size;
+  disk_.close(fd);
+  if (got < 0) console::raise_disk_failure(got);
+  bytes.resize(static_cast<std::size_t>(got));
+  return parse_serial_lines(bytes);
+}
+
+int SerialNumbersFile::next(std::string_view band) {
+  return SerialLedger(read()).next(band, per_band_);
+}
+
+int SerialNumbersFile::give(const SerialContact& contact) {
+  return locked([&](const std::vector<SerialLine>& lines, auto append) {
+    const int number = SerialLedger(lines).next(contact.band, per_band_);
+    append(SerialLine{number, SerialLine::Kind::kGiven, contact});
+    return number;
+  });
+}
+
+bool SerialNumbersFile::take_back(int number, const SerialContact& contact) {
+  return locked([&](const std::vector<SerialLine>& lines, auto append) {
+    if (SerialLedger(lines).next(contact.band, per_band_) != number + 1) return false;
+    append(SerialLine{number, SerialLine::Kind::kTakenBack, contact});
+    return true;
+  });
+}
+
+void SerialNumbersFile::move(int number, const SerialContact& contact) {
+  locked([&](const std::vector<SerialLine>&, auto append) {
+    append(SerialLine{number, SerialLine::Kind::kMoved, contact});
+    return 0;
+  });
+}
+
+}  // namespace contest

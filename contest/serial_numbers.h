@@ -1,0 +1,132 @@
+// SERIALS.DAT: the serial numbers given to the contacts of a contest whose
+// exchange includes serial numbers, one contest-wide file beside the band
+// log files. The band log record has no room for the number sent, so the
+// numbers live here, each line tied to its contact by band, date, time and
+// call, and log_export gives every contact the number that was shown for it.
+//
+// One line per event, appended and synced under the file's lock (the lock
+// file SERIALS.LCK), so that several positions share one sequence:
+//
+//   columns  1-5   the number, right-aligned
+//            7     G given to a contact at its commit, E moved to the
+//                  contact an edit left, U taken back by an undo
+//            9-14  the band, as the log names it, padded with blanks
+//            16-23 the contact's date, MM-DD-YY
+//            25-29 its time, HH:MM
+//            31-   its call, as log_export writes it
+//
+// each line ended by CR LF. A line that does not read as one (a power cut
+// in the middle of an append) is passed over; the next append starts on a
+// line of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+class Disk;
+}
+
+namespace contest {
+
+inline constexpr std::string_view kSerialsFileName = "SERIALS.DAT";
+inline constexpr std::string_view kSerialsLockName = "SERIALS.LCK";
+inline constexpr int kMaxSerialNumber = 99999;
+
+// A contact as the numbers file names it.
+struct SerialContact {
+  std::string band;  // as the log names it (HAMDES.DAT's band list)
+  std::string date;  // MM-DD-YY, as the band log record stores it
+  std::string time;  // HH:MM
+  std::string call;  // the call sign, capitals, no blanks
+
+  // The contact of a band log record's fields: the call of its prefix and
+  // suffix fields, blanks removed, in capitals.
+  static SerialContact of(std::string_view band, std::string_view prefix, std::string_view suffix,
+                          std::string_view date, std::string_view time);
+  friend bool operator==(const SerialContact&, const SerialContact&) = default;
+};
+
+struct SerialLine {
+  enum class Kind : char { kGiven = 'G', kMoved = 'E', kTakenBack = 'U' };
+  int number = 0;
+  Kind kind = Kind::kGiven;
+  SerialContact contact;
+
+  // The line's text, CR LF included.
+  std::string text() const;
+  // The line a text (without its line end) stands for; nothing for one
+  // that does not read as a line of the file.
+  static std::optional<SerialLine> parse(std::string_view text);
+  friend bool operator==(const SerialLine&, const SerialLine&) = default;
+};
+
+// The lines of a whole file, those that do not read as a line left out.
+std::vector<SerialLine> parse_serial_lines(std::string_view file_bytes);
+
+// What the lines say, after the last word of each number: which contact
+// holds it (nothing for a number taken back).
+class SerialLedger {
+ public:
+  explicit SerialLedger(const std::vector<SerialLine>& lines);
+
+  // The number the next contact gets: one more than the highest number a
+  // contact holds (on `band` alone with `per_band`), so a deleted
+  // contact's number is never given again, and one taken back by an undo
+  // is given again when it was the last.
+  int next(std::string_view band, bool per_band) const;
+
+  // The numbers the contacts hold, in the order the file gave them
+  // (several contacts alike in band, date, time and call take them in that
+  // order). Each number once, taken back ones left out.
+  struct Held {
+    int number;
+    SerialContact contact;
+  };
+  const std::vector<Held>& held() const { return held_; }
+
+  // The number a contact holds: the first not yet claimed of the numbers
+  // held by contacts like it, so repeated calls for alike contacts give
+  // their numbers in file order. Nothing when no number is left for it.
+  std::optional<int> claim(const SerialContact& contact);
+
+ private:
+  std::vector<Held> held_;
+  std::vector<bool> claimed_;
+};
+
+// The numbers file of a contest directory, read and appended by one
+// position. Every append takes the lock, reads what other positions added,
+// writes its line and syncs it before it returns. A disk failure ends the
+// program with its run-time error report, as a band log write does.
+class SerialNumbersFile {
+ public:
+  SerialNumbersFile(console::Disk& disk, bool per_band) : disk_(disk), per_band_(per_band) {}
+
+  // The lines as the file holds them now (an empty list for no file).
+  std::vector<SerialLine> read();
+  // The number the next contact on `band` gets, as the file stands now.
+  int next(std::string_view band);
+  // Gives the next free number to `contact` and returns it.
+  int give(const SerialContact& contact);
+  // An undo of `contact`, which holds `number`: the number is taken back
+  // when no later one was given (on its band with per-band numbers);
+  // otherwise it stays a gap. Whether it was taken back.
+  bool take_back(int number, const SerialContact& contact);
+  // An edit: `number` moves to the contact the edit left.
+  void move(int number, const SerialContact& contact);
+
+ private:
+  // Runs `step` with the lock held and the file open for appending, after
+  // reading the file whole into `lines`.
+  template <typename Step>
+  auto locked(Step step);
+  void append_line(int fd, off_t size, bool ends_with_line_end, const SerialLine& line);
+
+  console::Disk& disk_;
+  bool per_band_;
+};
+
+}  // namespace contest
