@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "logger/aids/cw_keying.h"
 #include "logger/aids/operating_aids.h"
 #include "logger/commands/edit_entries.h"
 #include "logger/commands/small_commands.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr uint8_t kEscape = 27;
 constexpr int kFunctionKeys = static_cast<int>(std::tuple_size_v<SoftkeyLabels>);
+
+bool keyer_on(const OperatingAids& aids) { return aids.keyer != nullptr; }
 
 // In the order the key is tested; the first command offered whose key
 // matches runs. A second "M" (a dupe sheet by call area) would never be
@@ -87,6 +90,34 @@ constexpr Command kCommands[] = {
      .label = {.upper = "6: TIME ", .shows = SoftkeyLabel::Lower::kTimeMode},
      .help = "time mode AUTO / MANUAL",
      .run = [](Logger& lg, uint8_t) { toggle_time_mode(lg.modes, lg.screen); }},
+    // Keying (--cw), between the keys of a word: the word goes on.
+    {.key = CommandKey::keys('1', '9'),
+     .help = "key CW message 1-9 (--cw)",
+     .help_row = 6,
+     .enabled = keyer_on,
+     .keeps_word = true,
+     .run = [](Logger& lg,
+               uint8_t key) { key_cw_message(key - '0', lg.aids, lg.modes, lg.entry, lg.screen); }},
+    {.key = CommandKey::key('+'),
+     .help = "CW 2 WPM faster (--cw)",
+     .help_row = 7,
+     .enabled = keyer_on,
+     .keeps_word = true,
+     .run = [](Logger& lg,
+               uint8_t) { change_cw_speed(kCwSpeedStep, lg.aids, lg.modes, lg.screen); }},
+    {.key = CommandKey::key('-'),
+     .help = "CW 2 WPM slower (--cw)",
+     .help_row = 8,
+     .enabled = keyer_on,
+     .keeps_word = true,
+     .run = [](Logger& lg,
+               uint8_t) { change_cw_speed(-kCwSpeedStep, lg.aids, lg.modes, lg.screen); }},
+    {.key = CommandKey::key(kEscape),
+     .help = "stop the CW keying (--cw)",
+     .help_row = 9,
+     .enabled = keyer_on,
+     .keeps_word = true,
+     .run = [](Logger& lg, uint8_t) { stop_cw(lg.aids, lg.modes, lg.screen); }},
 };
 
 // The --help key list: the right-hand column starts at this offset, and a
@@ -150,7 +181,7 @@ bool run_command(std::span<const Command> table, Logger& lg, uint8_t key) {
   for (const Command& c : table) {
     if (c.key.matches(key) && c.offered(lg.aids)) {
       c.run(lg, key);
-      return true;
+      return !c.keeps_word;
     }
   }
   return false;

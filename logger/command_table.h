@@ -50,6 +50,9 @@ struct Command {
   // always. A command that is not offered is a key like any other unknown
   // one, and has no function key or label.
   bool (*enabled)(const OperatingAids& aids) = nullptr;
+  // The word being typed goes on after the command, as after an ignored
+  // key (the keying commands, which come between the keys of a call).
+  bool keeps_word = false;
   // The command, which takes from the logger only the parts it reads or
   // changes; `key` is the key that selected it.
   void (*run)(Logger& lg, uint8_t key) = nullptr;
@@ -63,8 +66,9 @@ std::span<const Command> command_table();
 // What is derived from a table (command_table(), or a test's own). A
 // command that `aids` does not offer is left out of each.
 
-// Runs the first command offered whose key is `key` and returns true; false
-// when there is none (the key is ignored and the word being typed goes on).
+// Runs the first command offered whose key is `key`. Returns whether the
+// word being typed ends: false when there is none (the key is ignored) or
+// the command keeps the word; the word then goes on.
 bool run_command(std::span<const Command> table, Logger& lg, uint8_t key);
 
 // F1-F8 defined to send Esc and their command's key, in key order.

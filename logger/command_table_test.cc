@@ -23,9 +23,10 @@ TEST(CommandTable, HelpKeyList) {
             "  F3  Esc L  print the log              Esc W  print the prefix tally\n"
             "  F4  Esc D  print the dupe sheet       Esc H  program terminal user keys\n"
             "  F5  Esc N  new band                   Esc P  nothing\n"
-            "  F6  Esc T  time mode AUTO / MANUAL\n"
-            "  F7  Esc O  new operator call sign\n"
-            "  F8  Esc S  stop\n");
+            "  F6  Esc T  time mode AUTO / MANUAL    Esc 1-9  key CW message 1-9 (--cw)\n"
+            "  F7  Esc O  new operator call sign     Esc +  CW 2 WPM faster (--cw)\n"
+            "  F8  Esc S  stop                       Esc -  CW 2 WPM slower (--cw)\n"
+            "                                        Esc Esc  stop the CW keying (--cw)\n");
 }
 
 std::string source_file(const std::string& name) {
@@ -84,7 +85,9 @@ std::vector<ListedKey> keys_in_man_page(const std::string& page) {
     ListedKey listed;
     std::smatch m;
     if (std::regex_search(line, m, function_key)) listed.function_key = std::stoi(m[1]);
-    if (std::regex_search(line, m, key)) listed.key = m[1];
+    // roff writes the minus sign a key is as "\-".
+    if (std::regex_search(line, m, key))
+      listed.key = std::regex_replace(std::string(m[1]), std::regex(R"(\\-)"), "-");
     keys.push_back(listed);
   }
   return keys;

@@ -64,7 +64,7 @@ console::ProgramDescription logger_program(logger::AidRequest& aids, bool& local
           "                  a printer device such as /dev/usb/lp0\n"
           "\n"
           "Operating aids, each on only with its option (rows 15 and 16 of the\n"
-          "logging screen stay blank otherwise):\n"
+          "logging screen, and row 1 after the header, stay blank otherwise):\n"
           "  --rig, --rig-port  row 16 shows the rig's frequency and mode from\n"
           "                  column 41, RIG OFFLINE while it does not answer; the\n"
           "                  logger's mode follows the rig's (F2 still changes it);\n"
@@ -76,6 +76,24 @@ console::ProgramDescription logger_program(logger::AidRequest& aids, bool& local
           "                  logged on the band in reverse video\n"
           "  --cty           row 16 shows the country, continent and CQ zone of each\n"
           "                  call checked\n"
+          "  --history       row 15 shows, from column 1, the exchange the call\n"
+          "                  history holds for each call checked (HISTORY K2AB:\n"
+          "                  1D NNJ), until the next call is checked or the\n"
+          "                  contact is logged; nothing is filled in\n"
+          "  --cw, --mycall  in CW mode, Esc 1-9 keys message 1-9 through\n"
+          "                  cwdaemon, Esc + and Esc - change the speed by 2 WPM\n"
+          "                  (10-60), Esc Esc stops the keying; the word being\n"
+          "                  typed goes on. Row 1 shows CW 24 WPM from column 58,\n"
+          "                  SENDING while a message is keyed, KEYER NOT\n"
+          "                  ANSWERING when cwdaemon does not answer. The\n"
+          "                  built-in messages (--cw-messages FILE replaces\n"
+          "                  them, lines \"N text\"):\n"
+          "                    1 CQ TEST {MYCALL} {MYCALL} TEST  2 {CALL} {EXCH}\n"
+          "                    3 TU {MYCALL}  4 {MYCALL}  5 {CALL}  6 AGN?\n"
+          "                    7 {EXCH}  8 QRZ?  9 {CALL}?\n"
+          "                  {CALL} is the call being typed, or the contact's;\n"
+          "                  {EXCH} is --my-exchange (5NN without it); {OP} the\n"
+          "                  operator; {RST} 5NN\n"
           "For example, with Debian's hamradio-files and hamlib's dummy rig served\n"
           "by rigctld (a real rig: --rig 3073 --rig-port /dev/ttyUSB0, say):\n"
           "  rigctld -m 1 -T 127.0.0.1 -t 4532 &\n"
@@ -98,6 +116,7 @@ console::ProgramDescription logger_program(logger::AidRequest& aids, bool& local
                                return std::string();
                              }});
   logger::add_aid_options(program, aids);
+  logger::add_keying_options(program, aids);
   return program;
 }
 

@@ -1,7 +1,9 @@
 #include "logger/main_loop.h"
 
+#include "aids/cw_keyer.h"
 #include "aids/rig_monitor.h"
 #include "console/keyboard.h"
+#include "logger/aids/cw_keying.h"
 #include "logger/aids/operating_aids.h"
 #include "logger/command_table.h"
 #include "logger/commands/commit.h"
@@ -40,12 +42,22 @@ void main_loop(Logger& lg) {
       follow_rig(lg.aids.rig->snapshot(), lg.band.band_name(), lg.rig, lg.modes, lg.screen);
     });
   }
+  // The keyer's state likewise: a reply, a refusal or a time-out wakes the
+  // wait. No key ever waits for the keyer.
+  console::Keyboard::Watch keyer_watch;
+  if (aids.keyer != nullptr) {
+    keyer_watch = lg.con.keyboard.watch(aids.keyer->fd(), [&lg] {
+      if (lg.aids.keyer->take_events()) show_keyer(*lg.aids.keyer, lg.screen);
+    });
+  }
 
   for (;;) {
     if (entry.commit_request) {
       entry.commit_request = false;
       commit(lg.settings, lg.modes, lg.con.clock, lg.band, entry.contact, lg.screen,
              rig_ninth_field(aids, lg.rig));
+      // The history shown was the logged contact's.
+      lg.screen.clear_history();
       continue;
     }
     lg.screen.cursor_to_entry_line(entry.window.entry_column);
@@ -64,7 +76,7 @@ void main_loop(Logger& lg) {
       switch (handover) {
         case Handover::kBlank:
           parse_word(entry.word, lg.settings, lg.modes, lg.band, entry.contact, lg.screen,
-                     aids.countries);
+                     aids.countries, aids.history);
           word_done = true;
           break;
         case Handover::kEnter:

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "contest/cleanup_journal.h"
 #include "contest/contest_file.h"
+#include "logger/aids/cw_keying.h"
 #include "logger/command_table.h"
 #include "logger/logger.h"
 
@@ -146,6 +147,7 @@ void start_up(Logger& lg) {
     lg.rig = RigState{};
     follow_rig(lg.aids.rig->snapshot(), lg.band.band_name(), lg.rig, lg.modes, lg.screen);
   }
+  if (lg.aids.keyer != nullptr) show_keyer(*lg.aids.keyer, lg.screen);
 
   // The entry line editor is ready: empty typing window, line 1, entry
   // column 1, no word, no commit pending.

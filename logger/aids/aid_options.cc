@@ -163,6 +163,7 @@ std::unique_ptr<LoadedAids> LoadedAids::load(const AidRequest& request, std::str
     if (!loaded->cw_messages_) return nullptr;
     loaded->keyer_ = aids::CwKeyer::connect(*request.cw, error);
     if (!loaded->keyer_) return nullptr;
+    loaded->my_call_ = request.my_call.value_or("");
   }
   // The rig last: nothing is started for a run that a file refuses.
   if (request.rig_model) {
@@ -179,6 +180,12 @@ OperatingAids LoadedAids::aids() const {
   if (master_list_) on.master_list = &*master_list_;
   if (countries_) on.countries = &*countries_;
   on.rig = rig_.get();
+  if (keyer_) {
+    on.keyer = keyer_.get();
+    on.cw_messages = &*cw_messages_;
+    on.my_call = my_call_;
+  }
+  if (history_) on.history = &*history_;
   return on;
 }
 

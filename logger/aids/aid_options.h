@@ -89,6 +89,7 @@ class LoadedAids {
   std::optional<aids::CwMessages> cw_messages_;
   std::unique_ptr<aids::CwKeyer> keyer_;
   std::unique_ptr<aids::RigMonitor> rig_;
+  std::string my_call_;
 };
 
 }  // namespace logger

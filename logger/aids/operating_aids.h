@@ -14,7 +14,10 @@
 #include "logger/entry/modes.h"
 
 namespace aids {
+class CallHistory;
 class Countries;
+class CwKeyer;
+class CwMessages;
 class MasterList;
 class RigMonitor;
 }  // namespace aids
@@ -30,6 +33,12 @@ struct OperatingAids {
   const aids::MasterList* master_list = nullptr;  // --scp: check partial, row 15
   const aids::Countries* countries = nullptr;     // --cty: the country, row 16
   aids::RigMonitor* rig = nullptr;                // --rig: the rig, row 16
+  // --cw: the messages keyed by Esc 1-9 in CW mode, the station's call
+  // for them (--mycall), the keyer's state on row 1. Both or neither.
+  aids::CwKeyer* keyer = nullptr;
+  const aids::CwMessages* cw_messages = nullptr;
+  std::string_view my_call = {};
+  const aids::CallHistory* history = nullptr;  // --history: row 15 at a call check
 };
 
 // What the logger last took from the rig.

@@ -1,7 +1,9 @@
 #include "logger/entry/call_check.h"
 
+#include <optional>
 #include <string>
 
+#include "aids/call_history.h"
 #include "aids/countries.h"
 #include "contest/log_line.h"
 #include "logger/band/band.h"
@@ -57,10 +59,22 @@ CallSplit split_call(std::string_view word, int digits) {
 }
 
 void check_call_sign(const WordState& word, const Band& band, CurrentContact& contact,
-                     LoggingScreen& screen, const aids::Countries* countries) {
+                     LoggingScreen& screen, const aids::Countries* countries,
+                     const aids::CallHistory* history) {
   const CallSplit split = split_call(word.text, word.digits);
   contact.prefix = split.prefix;
   contact.suffix = split.suffix;
+  // The history of the call before: a call that is not searched leaves the
+  // contact without one.
+  if (history != nullptr) {
+    const std::string text =
+        split.outcome == CallSplit::Outcome::kSearch ? history_text(*history, word.text) : "";
+    if (text.empty()) {
+      screen.clear_history();
+    } else {
+      screen.show_history(text);
+    }
+  }
   if (split.outcome != CallSplit::Outcome::kSearch) return;
 
   const int entry = band.entry_with_call_key(contact.prefix, contact.suffix);
@@ -77,6 +91,12 @@ void check_call_sign(const WordState& word, const Band& band, CurrentContact& co
 
 void show_country(const aids::Countries& countries, std::string_view call, LoggingScreen& screen) {
   screen.show_country(aids::country_text(countries.lookup(call)));
+}
+
+std::string history_text(const aids::CallHistory& history, std::string_view call) {
+  const std::optional<std::string_view> exchange = history.exchange_of(call);
+  if (!exchange) return "";
+  return "HISTORY " + std::string(call) + ": " + std::string(*exchange);
 }
 
 }  // namespace logger

@@ -63,7 +63,7 @@ bool may_become_call_sign(const WordState& w) {
 
 void parse_word(const WordState& word, const contest::Settings& contest, const Modes& modes,
                 const Band& band, CurrentContact& contact, LoggingScreen& screen,
-                const aids::Countries* countries) {
+                const aids::Countries* countries, const aids::CallHistory* history) {
   const std::string& w = word.text;
   switch (classify_word(word, contest.exchange_code, modes.manual_time)) {
     case WordClass::kRst:
@@ -81,7 +81,7 @@ void parse_word(const WordState& word, const contest::Settings& contest, const M
       break;
     }
     case WordClass::kCallSign:
-      check_call_sign(word, band, contact, screen, countries);
+      check_call_sign(word, band, contact, screen, countries, history);
       break;
     case WordClass::kManualTime:
       // Not checked: 9999 gives 99:99.

@@ -9,8 +9,9 @@
 #include "logger/entry/modes.h"
 
 namespace aids {
+class CallHistory;
 class Countries;
-}
+}  // namespace aids
 
 namespace logger {
 
@@ -33,10 +34,11 @@ bool may_become_call_sign(const WordState& word);
 // Classifies `word` under the contest's exchange code and the time mode and
 // acts on it: the RST value and the exchange are stored in the contact and
 // echoed, a call sign goes to the call sign check against `band` (and the
-// country file, when there is one), a manual time is stored silently,
-// anything else is ignored.
+// country file and the call history, when there are), a manual time is
+// stored silently, anything else is ignored.
 void parse_word(const WordState& word, const contest::Settings& contest, const Modes& modes,
                 const Band& band, CurrentContact& contact, LoggingScreen& screen,
-                const aids::Countries* countries = nullptr);
+                const aids::Countries* countries = nullptr,
+                const aids::CallHistory* history = nullptr);
 
 }  // namespace logger

@@ -1,5 +1,6 @@
 #include "logger/screen/logging_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "aids/countries.h"
@@ -34,6 +35,18 @@ constexpr int kRowWidth = 79;
 static_assert(aids::kCountryTextWidth == LoggingScreen::kRigColumn - LoggingScreen::kCountryColumn);
 static_assert(static_cast<int>(aids::kRigTextWidth) == kRowWidth - LoggingScreen::kRigColumn + 1);
 
+// Row 1: the keyer's state stands clear of the header line.
+constexpr int kKeyerWidth = kRowWidth - LoggingScreen::kKeyerColumn + 1;
+static_assert(kHeaderColumn + static_cast<int>(kHeaderLine.size()) < LoggingScreen::kKeyerColumn);
+static_assert(kKeyerWidth >= static_cast<int>(std::string_view("KEYER NOT ANSWERING").size()));
+
+// Row 15 written whole: `text` and blanks to column 80.
+std::string whole_row(std::string_view text) {
+  std::string row(text.substr(0, std::min<std::size_t>(text.size(), console::Screen::kCols)));
+  row.resize(console::Screen::kCols, ' ');
+  return row;
+}
+
 // Softkey label k (F1-F8) stands at column 2 + 10 * (k - 1).
 int softkey_column(int k) { return 2 + 10 * (k - 1); }
 
@@ -64,6 +77,7 @@ void LoggingScreen::draw_softkey_label(int k, std::string_view upper, std::strin
 void LoggingScreen::draw(std::string_view band_file, std::string_view description,
                          std::string_view mode, bool manual_time) {
   partial_calls_shown_ = false;  // on a screen just cleared
+  history_.clear();
   for (int k = 1; k <= static_cast<int>(labels_.size()); ++k) {
     const SoftkeyLabel& label = labels_[static_cast<std::size_t>(k - 1)];
     if (label.upper.empty()) continue;
@@ -241,8 +255,25 @@ void LoggingScreen::show_partial_calls(std::string_view text, const std::vector<
 
 void LoggingScreen::clear_partial_calls() {
   if (!partial_calls_shown_) return;
-  put_text(kPartialCallsRow, 1, console::Screen::kCols, std::string(console::Screen::kCols, ' '));
+  put_text(kPartialCallsRow, 1, console::Screen::kCols, whole_row(history_));
   partial_calls_shown_ = false;
+}
+
+void LoggingScreen::show_history(std::string_view text) {
+  history_ = text;
+  if (!partial_calls_shown_) put_text(kPartialCallsRow, 1, console::Screen::kCols, whole_row(text));
+}
+
+void LoggingScreen::clear_history() {
+  if (history_.empty()) return;
+  history_.clear();
+  if (!partial_calls_shown_) put_text(kPartialCallsRow, 1, console::Screen::kCols, whole_row(""));
+}
+
+void LoggingScreen::show_keyer(std::string_view text) {
+  std::string shown(text.substr(0, std::min<std::size_t>(text.size(), kKeyerWidth)));
+  shown.resize(kKeyerWidth, ' ');
+  put_text(kHeaderRow, kKeyerColumn, kRowWidth, shown);
 }
 
 void LoggingScreen::show_country(std::string_view text) {

@@ -3,12 +3,14 @@
 // the logger write to it only through here, so each row, each column and
 // each colour pair stands in this one file:
 //
-//   row  1      header line, reverse video
+//   row  1      header line, reverse video; the CW keyer's state from
+//               column 58
 //   row  2      band line: band log file name, contest description
 //   row  3      multiplier count
 //   rows 4-14   recent entries, the newest on row 14
 //   row  15     check partial: the master list's calls holding what is
-//               typed, those logged on the band in reverse video
+//               typed, those logged on the band in reverse video; the
+//               call history's exchange of the call checked
 //   row  16     the country of the call on the echo row (columns 1-40),
 //               the rig's frequency and mode (columns 41-79)
 //   row  17     echo row: call display form, RST value, exchange, blinking
@@ -19,8 +21,8 @@
 //   rows 24-25  softkey labels, reverse video
 //
 // Every write in another colour pair ends with a return to normal video.
-// Rows 15 and 16 are written only when an operating aid is on; those
-// writes leave the cursor and the colour pair as they were, so they may
+// Rows 15 and 16, and row 1 from column 58, are written only when an
+// operating aid is on; those writes leave the cursor and the colour pair as they were, so they may
 // come between two keys of a word.
 #pragma once
 
@@ -58,6 +60,7 @@ using SoftkeyLabels = std::array<SoftkeyLabel, 8>;
 class LoggingScreen {
  public:
   static constexpr int kHeaderRow = 1;
+  static constexpr int kKeyerColumn = 58;
   static constexpr int kBandLineRow = 2;
   static constexpr int kMultiplierRow = 3;
   static constexpr int kRecentEntriesFirstRow = 4;
@@ -134,8 +137,18 @@ class LoggingScreen {
     int width = 0;
   };
   void show_partial_calls(std::string_view text, const std::vector<Span>& reversed);
-  // Row 15 blank again; nothing is written when it is blank already.
+  // Row 15 without the calls: the call history's text again, or blank;
+  // nothing is written when it shows no calls.
   void clear_partial_calls();
+  // Row 15 from column 1: the call history's text for the call checked
+  // (cut at column 80). The calls of check partial take the row while a
+  // call is typed, and give it back to this text.
+  void show_history(std::string_view text);
+  // Row 15 blank again, unless it shows calls; nothing is written when no
+  // history text is shown.
+  void clear_history();
+  // Row 1 from column 58 to 79: the CW keyer's state, in normal video.
+  void show_keyer(std::string_view text);
   // Row 16: the country text from column 1, the rig text from column 41
   // (each as long as given, within its half of the row).
   void show_country(std::string_view text);
@@ -162,6 +175,7 @@ class LoggingScreen {
   console::Screen& screen_;
   const SoftkeyLabels labels_;
   bool partial_calls_shown_ = false;  // row 15 holds calls
+  std::string history_;               // row 15's history text, when no calls
 };
 
 }  // namespace logger
