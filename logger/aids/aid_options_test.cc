@@ -232,6 +232,12 @@ TEST(LoadedAids, TheHistoryAndTheMessagesAreReadAndTheKeyerConnected) {
   ASSERT_NE(loaded->cw_messages(), nullptr);
   // The built-in messages without a file.
   EXPECT_EQ(loaded->cw_messages()->keyed(2, {.call = "W1AW"}), "W1AW 1D NNJ");
+  // The logger gets them all, and the station's call for the messages.
+  const OperatingAids on = loaded->aids();
+  EXPECT_EQ(on.keyer, loaded->keyer());
+  EXPECT_EQ(on.cw_messages, loaded->cw_messages());
+  EXPECT_EQ(on.history, loaded->history());
+  EXPECT_EQ(on.my_call, "K2XX");
 
   request.cw_messages = dir.file("cw.txt");
   loaded = LoadedAids::load(request, error);

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "aids/call_history.h"
+#include "aids/check_partial.h"
 #include "aids/cw_keyer.h"
 #include "aids/cw_messages.h"
+#include "aids/testing/data_files.h"
 #include "console/screen.h"
 #include "logger/screen/logging_screen.h"
 #include "logger/testing/band_fixture.h"
@@ -291,6 +293,26 @@ TEST(CallHistoryRow, ShownAtTheCallCheckUntilTheNextCallOrTheCommit) {
   f.type("\r");
   EXPECT_EQ(f.lg.band.log().last(), 1);
   EXPECT_EQ(row15(), whole(""));
+}
+
+// With check partial too, the calls of a call being typed take the row,
+// and give it back to the history once the word is no longer typed.
+TEST(CallHistoryRow, CheckPartialTakesTheRowAndGivesItBack) {
+  const aids::CallHistory history("K2AB,1D NNJ\n");
+  const aids::MasterList list(aids::testing::kMasterList);
+  OperatingAids aids;
+  aids.history = &history;
+  aids.master_list = &list;
+  testing::BandFixture f(aids);
+  std::string shown = "HISTORY K2AB: 1D NNJ";
+  shown.resize(80, ' ');
+
+  f.type("K2AB ");
+  EXPECT_EQ(f.screen().row_text(15), shown);
+  f.type("W1A");
+  EXPECT_TRUE(f.screen().row_text(15).starts_with("W1AW ")) << f.screen().row_text(15);
+  f.type("\x1bX");  // no command: the word is no longer being typed
+  EXPECT_EQ(f.screen().row_text(15), shown);
 }
 
 }  // namespace
