@@ -35,24 +35,31 @@ bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A date MM-DD-YY and a time HH:MM as the band log stores them.
-bool looks_like_date(std::string_view d) {
-  return d.size() == 8 && all_digits(d.substr(0, 2)) && d[2] == '-' && all_digits(d.substr(3, 2)) &&
-         d[5] == '-' && all_digits(d.substr(6, 2));
+// The date and time of a contact as its record holds them: MM-DD-YY and
+// HH:MM as the logger stamps them, though a manual time may be blank or
+// anything four digits and a colon make, and an edit may leave any text.
+// Only a control character (the end-of-file byte, a line cut) is none.
+bool printable(std::string_view s) {
+  return std::none_of(s.begin(), s.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
-
-bool looks_like_time(std::string_view t) {
-  return t.size() == 5 && all_digits(t.substr(0, 2)) && t[2] == ':' && all_digits(t.substr(3, 2));
+bool holds_a_contact(const SerialLine& line) {
+  return line.kind == SerialLine::Kind::kGiven || line.kind == SerialLine::Kind::kMoved;
 }
-
-bool holds_a_contact(const SerialLine& line) { return line.kind != SerialLine::Kind::kTakenBack; }
 
 }  // namespace
 
 SerialContact SerialContact::of(std::string_view band, std::string_view prefix,
                                 std::string_view suffix, std::string_view date,
                                 std::string_view time) {
-  return {trimmed_right(band), std::string(date), std::string(time),
+  // Cut or padded to the line's columns, as the band log record holds the
+  // date and time.
+  const auto fitted = [](std::string_view s, std::size_t width) {
+    std::string out(s.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+  };
+  return {trimmed_right(band.substr(0, kBandWidth)), fitted(date, 8), fitted(time, 5),
           without_blanks(std::string(prefix) + std::string(suffix))};
 }
 
@@ -80,14 +87,14 @@ std::optional<SerialLine> SerialLine::parse(std::string_view text) {
   SerialLine line;
   line.number = std::stoi(std::string(number));
   const char kind = text[kKindColumn];
-  if (kind != 'G' && kind != 'E' && kind != 'U') return std::nullopt;
+  if (kind != 'G' && kind != 'E' && kind != 'U' && kind != 'D') return std::nullopt;
   line.kind = static_cast<Kind>(kind);
   line.contact.band = trimmed_right(text.substr(kBandColumn, kBandWidth));
   line.contact.date = std::string(text.substr(kDateColumn, 8));
   line.contact.time = std::string(text.substr(kTimeColumn, 5));
   line.contact.call = without_blanks(text.substr(kCallColumn));
-  if (line.number < 1 || line.contact.band.empty() || !looks_like_date(line.contact.date) ||
-      !looks_like_time(line.contact.time) || line.contact.call.empty())
+  if (line.number < 1 || line.contact.band.empty() || !printable(line.contact.date) ||
+      !printable(line.contact.time) || line.contact.call.empty() || !printable(line.contact.call))
     return std::nullopt;
   return line;
 }
@@ -125,15 +132,20 @@ SerialLedger::SerialLedger(const std::vector<SerialLine>& lines) {
     else
       it->last = &line;
   }
-  for (const Entry& e : entries)
-    if (holds_a_contact(*e.last)) held_.push_back({e.number, e.last->contact});
+  for (const Entry& e : entries) {
+    if (holds_a_contact(*e.last))
+      held_.push_back({e.number, e.last->contact});
+    else if (e.last->kind == SerialLine::Kind::kDeleted)
+      unused_.push_back({e.number, e.last->contact});
+  }
   claimed_.assign(held_.size(), false);
 }
 
 int SerialLedger::next(std::string_view band, bool per_band) const {
   int highest = 0;
-  for (const Held& h : held_)
-    if (!per_band || h.contact.band == band) highest = std::max(highest, h.number);
+  for (const std::vector<Held>* list : {&held_, &unused_})
+    for (const Held& h : *list)
+      if (!per_band || h.contact.band == band) highest = std::max(highest, h.number);
   return highest + 1;
 }
 
@@ -231,11 +243,29 @@ int SerialNumbersFile::give(const SerialContact& contact) {
   });
 }
 
-bool SerialNumbersFile::take_back(int number, const SerialContact& contact) {
+bool SerialNumbersFile::give(const SerialContact& contact, int number) {
   return locked([&](const std::vector<SerialLine>& lines, auto append) {
-    if (SerialLedger(lines).next(contact.band, per_band_) != number + 1) return false;
+    const SerialLedger ledger(lines);
+    const std::vector<SerialLedger::Held>& held = ledger.held();
+    const bool free = std::none_of(held.begin(), held.end(), [&](const SerialLedger::Held& h) {
+      return h.number == number && (!per_band_ || h.contact.band == contact.band);
+    });
+    append(SerialLine{number, SerialLine::Kind::kGiven, contact});
+    return free;
+  });
+}
+
+void SerialNumbersFile::take_back(int number, const SerialContact& contact) {
+  locked([&](const std::vector<SerialLine>&, auto append) {
     append(SerialLine{number, SerialLine::Kind::kTakenBack, contact});
-    return true;
+    return 0;
+  });
+}
+
+void SerialNumbersFile::leave_unused(int number, const SerialContact& contact) {
+  locked([&](const std::vector<SerialLine>&, auto append) {
+    append(SerialLine{number, SerialLine::Kind::kDeleted, contact});
+    return 0;
   });
 }
 

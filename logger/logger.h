@@ -1,16 +1,20 @@
 // The logger's state, as the parts that its steps take by name: the contest
-// settings, the band, the modes, the entry state and the logging screen,
+// settings, the band, the modes, the entry state, the logging screen and
+// the serial numbers,
 // with the console they reach the outside world through, and the operating
 // aids that the command line turned on. Only the
 // start-up, which sets every part up, and the main loop, which hands each
 // step its parts, see the whole.
 #pragma once
 
+#include <optional>
+
 #include "console/console.h"
 #include "contest/contest_file.h"
 #include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
 #include "logger/command_table.h"
+#include "logger/commands/serial_numbers.h"
 #include "logger/entry/entry_state.h"
 #include "logger/entry/modes.h"
 #include "logger/screen/logging_screen.h"
@@ -29,6 +33,11 @@ struct Logger {
   LoggingScreen screen;      // with the labels of the commands offered
   const OperatingAids aids;  // the same for the whole run, restarts and all
   RigState rig;              // what was last taken from the rig
+  // With --serials in a contest with serial numbers in its exchange: the
+  // numbers given, and the one to send (set up at each start-up).
+  std::optional<SerialNumbers> serials;
+
+  SerialNumbers* serial_numbers() { return serials ? &*serials : nullptr; }
 };
 
 }  // namespace logger

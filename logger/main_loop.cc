@@ -45,7 +45,7 @@ void main_loop(Logger& lg) {
     if (entry.commit_request) {
       entry.commit_request = false;
       commit(lg.settings, lg.modes, lg.con.clock, lg.band, entry.contact, lg.screen,
-             rig_ninth_field(aids, lg.rig));
+             rig_ninth_field(aids, lg.rig), lg.serial_numbers());
       continue;
     }
     lg.screen.cursor_to_entry_line(entry.window.entry_column);

@@ -138,6 +138,11 @@ void FaultyDisk::signal_at_write(int nth, int signal) {
   write_signal_ = signal;
 }
 
+void FaultyDisk::signal_at_sync(int nth, int signal) {
+  signal_sync_at_ = syncs_ + nth;
+  sync_signal_ = signal;
+}
+
 std::string FaultyDisk::name_of(int fd) const {
   for (const auto& [f, name] : fds_)
     if (f == fd) return name;
@@ -192,6 +197,7 @@ int FaultyDisk::truncate(int fd, off_t length) {
 int FaultyDisk::sync(int fd) {
   ++syncs_;
   calls_.push_back("sync " + name_of(fd));
+  if (syncs_ == signal_sync_at_) std::raise(sync_signal_);
   if (syncs_ == fail_sync_at_) return -fail_sync_errno_;
   return inner_.sync(fd);
 }

@@ -130,6 +130,9 @@ class FaultyDisk : public Disk {
   // `signal` in the process (an end signal arriving during file work).
   void signal_at_read(int nth, int signal);
   void signal_at_write(int nth, int signal);
+  // The n-th sync from now on first raises `signal` (SIGKILL: the program
+  // killed between a write and its sync).
+  void signal_at_sync(int nth, int signal);
   // The next lock fails with `error` (EROFS, ENOLCK, ...).
   void fail_lock(int error) { fail_lock_errno_ = error; }
   int writes() const { return writes_; }
@@ -168,6 +171,7 @@ class FaultyDisk : public Disk {
   int fail_sync_at_ = 0, fail_sync_errno_ = 0;
   int fail_read_at_ = 0, fail_read_errno_ = 0;
   int signal_read_at_ = 0, signal_write_at_ = 0, read_signal_ = 0, write_signal_ = 0;
+  int signal_sync_at_ = 0, sync_signal_ = 0;
   int fail_lock_errno_ = 0;
   std::vector<std::pair<int, std::string>> fds_;
   std::vector<std::string> calls_;

@@ -4,6 +4,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/disk.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "contest/contest_file.h"
+
 namespace logger {
 namespace {
 
@@ -30,6 +35,23 @@ std::string take_file(const std::string& option, const std::string& value,
   if (value.empty()) return "option '--" + option + "' needs a file name";
   path = value;
   return "";
+}
+
+// --serials in a contest without serial numbers in its exchange: the
+// usage error, or nothing. A contest description file that cannot be read
+// is left to the start-up, which reports it as ever.
+std::string check_serials_contest() {
+  console::PosixDisk disk(".");
+  console::Files files(disk);
+  int16_t code = 0;
+  try {
+    code = contest::read_whole(files).exchange_code;
+  } catch (const console::ProgramEnd&) {
+    return "";
+  }
+  if (contest::includes_kind(code, contest::kSerialNumbers)) return "";
+  return "option '--serials': this contest has no serial numbers (exchange code " +
+         std::to_string(code) + ")";
 }
 
 }  // namespace
@@ -59,8 +81,25 @@ void add_aid_options(console::ProgramDescription& program, AidRequest& request) 
        "show the country of each call by the country file\n"
        "FILE (cty.dat)",
        [&request](const std::string& v) { return take_file("cty", v, request.country_file); }});
+  program.options.push_back({"serials", 0, "",
+                             "in a contest with serial numbers: show the number to\n"
+                             "send on the logging screen and keep the numbers\n"
+                             "given in SERIALS.DAT, one sequence for the contest",
+                             [&request](const std::string&) {
+                               request.serials = true;
+                               return std::string();
+                             }});
+  program.options.push_back({"serial-per-band", 0, "",
+                             "with --serials: a sequence of its own on each band",
+                             [&request](const std::string&) {
+                               request.serial_per_band = true;
+                               return std::string();
+                             }});
   program.check = [&request]() -> std::string {
     if (request.rig_port && !request.rig_model) return "option '--rig-port' needs '--rig'";
+    if (request.serial_per_band && !request.serials)
+      return "option '--serial-per-band' needs '--serials'";
+    if (request.serials) return check_serials_contest();
     return "";
   };
 }
@@ -80,6 +119,8 @@ std::unique_ptr<LoadedAids> LoadedAids::load(const AidRequest& request, std::str
     error = loaded->countries_->problems().summary(*request.country_file);
     if (!error.empty()) return nullptr;
   }
+  loaded->serials_ = request.serials;
+  loaded->serial_per_band_ = request.serial_per_band;
   // The rig last: nothing is started for a run that a file refuses.
   if (request.rig_model) {
     aids::RigSettings settings;
@@ -95,6 +136,8 @@ OperatingAids LoadedAids::aids() const {
   if (master_list_) on.master_list = &*master_list_;
   if (countries_) on.countries = &*countries_;
   on.rig = rig_.get();
+  on.serials = serials_;
+  on.serial_per_band = serial_per_band_;
   return on;
 }
 

@@ -33,12 +33,16 @@ struct AidRequest {
   std::optional<std::string> rig_port;      // --rig-port PORT
   std::optional<std::string> master_list;   // --scp FILE
   std::optional<std::string> country_file;  // --cty FILE
+  bool serials = false;                     // --serials
+  bool serial_per_band = false;             // --serial-per-band
 };
 
-// Adds --rig, --rig-port, --scp and --cty to `program`, each filling in
-// `request` as it is read, and the check that --rig-port comes with --rig.
-// A rig model that is no whole number or that hamlib does not know is a
-// usage error.
+// Adds --rig, --rig-port, --scp, --cty, --serials and --serial-per-band
+// to `program`, each filling in `request` as it is read, and the checks
+// that --rig-port comes with --rig, --serial-per-band with --serials, and
+// --serials with a contest (HAMDES.DAT in the current directory) whose
+// exchange includes serial numbers. A rig model that is no whole number or
+// that hamlib does not know is a usage error.
 void add_aid_options(console::ProgramDescription& program, AidRequest& request);
 
 // The aids of a request, for as long as the program runs.
@@ -63,6 +67,7 @@ class LoadedAids {
   std::optional<aids::MasterList> master_list_;
   std::optional<aids::Countries> countries_;
   std::unique_ptr<aids::RigMonitor> rig_;
+  bool serials_ = false, serial_per_band_ = false;
 };
 
 }  // namespace logger

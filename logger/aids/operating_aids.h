@@ -30,6 +30,10 @@ struct OperatingAids {
   const aids::MasterList* master_list = nullptr;  // --scp: check partial, row 15
   const aids::Countries* countries = nullptr;     // --cty: the country, row 16
   aids::RigMonitor* rig = nullptr;                // --rig: the rig, row 16
+  // --serials: the serial number to send, on row 3 and in SERIALS.DAT;
+  // --serial-per-band: a sequence of its own on each band.
+  bool serials = false;
+  bool serial_per_band = false;
 };
 
 // What the logger last took from the rig.

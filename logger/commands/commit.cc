@@ -6,6 +6,7 @@
 #include "console/clock.h"
 #include "contest/band_log.h"
 #include "logger/band/band.h"
+#include "logger/commands/serial_numbers.h"
 #include "logger/entry/parsing.h"
 #include "logger/screen/logging_screen.h"
 
@@ -49,7 +50,8 @@ void enter_key(const contest::Settings& contest, const Modes& modes, Band& band,
 }
 
 void commit(const contest::Settings& contest, const Modes& modes, console::Clock& clock, Band& band,
-            CurrentContact& contact, LoggingScreen& screen, std::string_view ninth) {
+            CurrentContact& contact, LoggingScreen& screen, std::string_view ninth,
+            SerialNumbers* serials) {
   if (band.full()) {
     // Neither the log lines nor the call index have room: nothing is
     // written and the contact stays for the operator to see.
@@ -64,8 +66,12 @@ void commit(const contest::Settings& contest, const Modes& modes, console::Clock
   const console::DateAndTime now = console::date_and_time_text(clock.now());
   if (!modes.manual_time) contact.time = now.time.substr(0, 5);
 
-  if (band.append(entry_record(contact, modes, now.date, ninth)).new_multiplier)
-    screen.show_multiplier_count(band.worked().count());
+  const contest::BandLogRecord record = entry_record(contact, modes, now.date, ninth);
+  // The number is on the disk before the entry: a crash between the two
+  // leaves a number given to no contact, never a contact without one.
+  if (serials != nullptr) serials->give(band, record, screen);
+  if (band.append(record).new_multiplier) screen.show_multiplier_count(band.worked().count());
+  if (serials != nullptr) serials->show_next(band, screen);
   screen.show_recent_entries(band.log());
 }
 

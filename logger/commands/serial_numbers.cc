@@ -1,0 +1,75 @@
+#include "logger/commands/serial_numbers.h"
+
+#include <string>
+
+#include "contest/log_line.h"
+#include "logger/band/band.h"
+#include "logger/screen/logging_screen.h"
+
+namespace logger {
+namespace {
+
+contest::SerialContact contact_of(const Band& band, const contest::BandLogRecord& record) {
+  const contest::BandLogRecord stored = record.stored();
+  return contest::SerialContact::of(band.band_name(), stored.prefix, stored.suffix, stored.date,
+                                    stored.time);
+}
+
+contest::SerialContact contact_of(const Band& band, const contest::LogLine& line) {
+  return contest::SerialContact::of(band.band_name(), line.prefix(), line.suffix(), line.date(),
+                                    line.time());
+}
+
+}  // namespace
+
+void SerialNumbers::show(int number, LoggingScreen& screen) {
+  shown_ = number;
+  screen.show_serial_number(number);
+}
+
+void SerialNumbers::show_next(const Band& band, LoggingScreen& screen) {
+  show(file_.next(band.band_name()), screen);
+}
+
+void SerialNumbers::give(const Band& band, const contest::BandLogRecord& record,
+                         LoggingScreen& screen) {
+  if (!file_.give(contact_of(band, record), shown_)) {
+    // The operator has sent it: the log says what was sent, and the
+    // operator learns that another contact carries it too.
+    screen.message("NR " + std::to_string(shown_) + " ALSO GIVEN AT ANOTHER POSITION");
+  }
+}
+
+std::optional<int> SerialNumbers::number_of(const Band& band, int n) {
+  // Entries alike in band, date, time and call hold their numbers in the
+  // order they were given, which is their order in the log.
+  const contest::SerialContact contact = contact_of(band, band.log().line(n));
+  int alike_before = 0;
+  for (int i = 1; i < n; ++i)
+    if (contact_of(band, band.log().line(i)) == contact) ++alike_before;
+  contest::SerialLedger ledger(file_.read());
+  std::optional<int> number;
+  for (int i = 0; i <= alike_before; ++i) number = ledger.claim(contact);
+  return number;
+}
+
+void SerialNumbers::taken_back(const Band& band, int number, const contest::BandLogRecord& record,
+                               LoggingScreen& screen) {
+  file_.take_back(number, contact_of(band, record));
+  show(number, screen);
+}
+
+void SerialNumbers::deleted(const Band& band, int number, const contest::BandLogRecord& record,
+                            LoggingScreen& screen) {
+  file_.leave_unused(number, contact_of(band, record));
+  show_next(band, screen);
+}
+
+void SerialNumbers::edited(const Band& band, int number, const contest::BandLogRecord& before,
+                           const contest::BandLogRecord& after, LoggingScreen& screen) {
+  const contest::SerialContact moved = contact_of(band, after);
+  if (!(moved == contact_of(band, before))) file_.move(number, moved);
+  show_next(band, screen);
+}
+
+}  // namespace logger

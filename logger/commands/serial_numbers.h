@@ -1,0 +1,68 @@
+// The serial numbers of a serial-number contest logged with --serials: the
+// contest's numbers file (SERIALS.DAT), the number row 3 shows for the
+// contact being typed, and what the commit, the undo, the delete and the
+// edit make of a contact's number. Each of them writes the band log file
+// and the numbers file in the order that leaves, after a crash between
+// the two, at worst a number held by no contact, never a contact without
+// its number.
+#pragma once
+
+#include <optional>
+
+#include "contest/band_log.h"
+#include "contest/serial_numbers.h"
+
+namespace console {
+class Disk;
+}
+
+namespace logger {
+
+class Band;
+class LoggingScreen;
+
+class SerialNumbers {
+ public:
+  // Numbers shared by every band of the contest, or with `per_band` one
+  // sequence on each band.
+  SerialNumbers(console::Disk& disk, bool per_band) : file_(disk, per_band) {}
+
+  // Row 3 from column 31: "NR " and the number the next contact on the
+  // band gets, as the file stands now (after the load, a commit, a delete
+  // or an edit).
+  void show_next(const Band& band, LoggingScreen& screen);
+  // The number row 3 shows.
+  int shown() const { return shown_; }
+
+  // The commit, before it writes `record` as the band's next entry: the
+  // contact is given the number shown, which the operator has sent. When
+  // another position gave it since, both contacts keep it (each station
+  // received it) and the message row says so.
+  void give(const Band& band, const contest::BandLogRecord& record, LoggingScreen& screen);
+
+  // The number entry `n` of the band holds, as the file tells it; nothing
+  // for an entry logged without one. Asked before the entry changes.
+  std::optional<int> number_of(const Band& band, int n);
+
+  // After the undo removed the band's newest entry, `record`, which held
+  // `number`: the number is free again, and row 3 shows it, so that Enter
+  // logs the contact again with the number its station received.
+  void taken_back(const Band& band, int number, const contest::BandLogRecord& record,
+                  LoggingScreen& screen);
+  // After a delete removed `record`, which held `number`: the number stays
+  // unused.
+  void deleted(const Band& band, int number, const contest::BandLogRecord& record,
+               LoggingScreen& screen);
+  // After an edit rewrote `before` as `after`: the number follows the
+  // contact when its date, time or call changed.
+  void edited(const Band& band, int number, const contest::BandLogRecord& before,
+              const contest::BandLogRecord& after, LoggingScreen& screen);
+
+ private:
+  void show(int number, LoggingScreen& screen);
+
+  contest::SerialNumbersFile file_;
+  int shown_ = 0;
+};
+
+}  // namespace logger
