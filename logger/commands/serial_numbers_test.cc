@@ -18,20 +18,9 @@ namespace {
 using console::Key;
 using testing::BandFixture;
 
-// A logger at the entry line of band 20 of a serial-number contest, run
-// with --serials (--serial-per-band with `per_band`), as the start-up
-// leaves it.
-struct SerialFixture : BandFixture {
-  explicit SerialFixture(bool per_band = false) {
-    write_contest(testing::kDescription, contest::kSerialNumbers);
-    lg.serials.emplace(tc.disk, per_band);
-    lg.serials->show_next(lg.band, lg.screen);
-  }
-  std::string serials() const { return tc.dir.read("SERIALS.DAT"); }
-  // Row 3, columns 31-38.
-  std::string nr() const { return text_at(3, 31, 8); }
-  void at(int hour, int minute) { tc.clock.set({1985, 1, 15, hour, minute, 0, 0}); }
-  // Another position of the contest, logging band 40.
+// With another position of the contest beside it, logging band 40.
+struct SerialFixture : testing::SerialNumbersFixture {
+  using SerialNumbersFixture::SerialNumbersFixture;
   contest::SerialNumbersFile other{tc.posix, false};
 };
 
