@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/ascii.h"
+
 namespace aids {
 
 // Larger files are refused: the whole file is held in memory (with an index
@@ -22,12 +24,7 @@ inline bool is_call_char(char c) {
 }
 
 // `s` without the blanks, tabs and CR (of a CR LF line end) around it.
-inline std::string_view trimmed(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+inline std::string_view trimmed(std::string_view s) { return console::trimmed(s, " \t\r"); }
 
 // The bytes of the file at `path`, or nothing with `error` set to a one-line
 // message naming the file and the reason ("cannot read X: No such file or

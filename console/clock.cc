@@ -2,54 +2,63 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace console {
 
+namespace {
+
+ClockZone g_zone = ClockZone::kUtc;
+
+}  // namespace
+
+void set_system_clock_zone(ClockZone zone) { g_zone = zone; }
+
+SystemClock::SystemClock() : zone_(g_zone) {}
+
 DateTime SystemClock::now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
+  tm fields{};
+  if (zone_ == ClockZone::kLocal) {
+    localtime_r(&ts.tv_sec, &fields);
+  } else {
+    gmtime_r(&ts.tv_sec, &fields);
+  }
   DateTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
+  t.year = fields.tm_year + 1900;
+  t.month = fields.tm_mon + 1;
+  t.day = fields.tm_mday;
+  t.hour = fields.tm_hour;
+  t.minute = fields.tm_min;
   // A leap second reads as the last second of its minute.
-  t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  t.second = fields.tm_sec > 59 ? 59 : fields.tm_sec;
   t.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
   return t;
 }
 
-namespace {
-
-bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && leap_year(year)) return 29;
-  return month >= 1 && month <= 12 ? kDays[month - 1] : 31;
-}
-
-}  // namespace
-
 DateTime rounded_to_second(const DateTime& t) {
-  DateTime r = t;
+  using namespace std::chrono;
+  if (t.hundredths < 50) {
+    DateTime r = t;
+    r.hundredths = 0;
+    return r;
+  }
+  const sys_days date{year{t.year} / t.month / t.day};
+  const sys_seconds rounded =
+      date + hours{t.hour} + minutes{t.minute} + seconds{t.second} + seconds{1};
+  const sys_days rounded_date = floor<days>(rounded);
+  const year_month_day ymd{rounded_date};
+  const hh_mm_ss clock_time{rounded - rounded_date};
+  DateTime r;
+  r.year = static_cast<int>(ymd.year());
+  r.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  r.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  r.hour = static_cast<int>(clock_time.hours().count());
+  r.minute = static_cast<int>(clock_time.minutes().count());
+  r.second = static_cast<int>(clock_time.seconds().count());
   r.hundredths = 0;
-  if (t.hundredths < 50) return r;
-  if (++r.second < 60) return r;
-  r.second = 0;
-  if (++r.minute < 60) return r;
-  r.minute = 0;
-  if (++r.hour < 24) return r;
-  r.hour = 0;
-  if (++r.day <= days_in_month(r.year, r.month)) return r;
-  r.day = 1;
-  if (++r.month <= 12) return r;
-  r.month = 1;
-  ++r.year;
   return r;
 }
 

@@ -16,14 +16,28 @@ class Clock {
   virtual DateTime now() = 0;
 };
 
+// The zone the system clock is read in. Contest logs are kept in UTC, so
+// every program stamps dates and times in UTC whatever TZ says; the local
+// time of TZ is the logger's opt-in (--local-time), for a contest whose
+// rules ask for it.
+enum class ClockZone { kUtc, kLocal };
+
+// The zone of every SystemClock made from now on (kUtc until it is set): a
+// program sets it from its command line before it starts its screen.
+void set_system_clock_zone(ClockZone zone);
+
 class SystemClock : public Clock {
  public:
-  DateTime now() override;  // local time
+  SystemClock();
+  DateTime now() override;
+
+ private:
+  ClockZone zone_;
 };
 
 // `t` to the nearest second: 50 hundredths or more add one, carrying into
-// the minutes and hours, and past 23:59:59 into the next day (months of
-// the Gregorian calendar, leap years included). Hundredths are 0 after it.
+// the minutes and hours, and past 23:59:59 into the next day of the
+// Gregorian calendar. Hundredths are 0 after it.
 DateTime rounded_to_second(const DateTime& t);
 
 // MM-DD-YYYY with leading zeros, of `t` rounded to the nearest second (so

@@ -1,6 +1,12 @@
 #include "console/clock.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "console/testing/fakes.h"
 
@@ -68,7 +74,7 @@ TEST(ClockTest, FixedClockTakesQueuedReadingsInTurn) {
   EXPECT_EQ(clock.now().day, 16);  // the last one stays
 }
 
-TEST(ClockTest, SystemClockGivesAValidLocalTime) {
+TEST(ClockTest, SystemClockGivesAValidTime) {
   DateTime t = SystemClock().now();
   EXPECT_GE(t.year, 2000);
   EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
@@ -77,6 +83,69 @@ TEST(ClockTest, SystemClockGivesAValidLocalTime) {
   EXPECT_EQ(time_text(t).size(), 8u);
   EXPECT_EQ(date_text(t).size(), 10u);
 }
+
+// The seconds since 1970 of a reading taken as UTC, to compare readings of
+// different zones.
+time_t seconds_of(const DateTime& t) {
+  tm fields{};
+  fields.tm_year = t.year - 1900;
+  fields.tm_mon = t.month - 1;
+  fields.tm_mday = t.day;
+  fields.tm_hour = t.hour;
+  fields.tm_min = t.minute;
+  fields.tm_sec = t.second;
+  return timegm(&fields);
+}
+
+// Sets TZ for the test and puts it back after.
+class TimeZoneTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + GetParam()))
+      GTEST_SKIP() << "no zone " << GetParam() << " here (Debian's tzdata)";
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    setenv("TZ", GetParam(), 1);
+    tzset();
+  }
+  void TearDown() override {
+    set_system_clock_zone(ClockZone::kUtc);
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// The system clock reads UTC whatever TZ says; the local zone only when a
+// program asked for it. Readings are compared with the clock's own UTC
+// seconds, with a minute's room for the time the readings take.
+TEST_P(TimeZoneTest, SystemClockReadsUtcUnlessTheLocalZoneIsAskedFor) {
+  const time_t before = time(nullptr);
+  const DateTime utc = SystemClock().now();
+  set_system_clock_zone(ClockZone::kLocal);
+  const DateTime local = SystemClock().now();
+  tm local_fields{};
+  localtime_r(&before, &local_fields);
+
+  EXPECT_LE(std::abs(static_cast<long>(seconds_of(utc) - before)), 60) << GetParam();
+  EXPECT_LE(std::abs(static_cast<long>(seconds_of(local) - before - local_fields.tm_gmtoff)), 60)
+      << GetParam();
+  // Both zones are hours away from UTC, so the two readings differ.
+  EXPECT_NE(time_text(utc).substr(0, 5), time_text(local).substr(0, 5)) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, TimeZoneTest, ::testing::Values("America/New_York", "Asia/Kolkata"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '/') c = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace console

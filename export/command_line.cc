@@ -311,10 +311,13 @@ bool write_all(int fd, const std::string& bytes) {
 // Replaces the regular file `target` (or creates it) whole or not at all:
 // a temporary file in the same directory, synced, then renamed over it. A
 // file that is there keeps its permission bits, and one that the user may
-// not write is refused as a shell redirection would refuse it. `shown` is
-// the name the messages give.
+// not write is refused as a shell redirection would refuse it; so is one
+// with no write bit at all, which marks it read-only even for the superuser.
+// `shown` is the name the messages give.
 std::string replace_whole(const std::string& target, const std::string& shown,
                           const std::string& bytes, const struct stat* existing) {
+  if (existing != nullptr && (existing->st_mode & 0222) == 0)
+    return "cannot write " + shown + ": " + errno_text(EACCES);
   if (existing != nullptr && ::access(target.c_str(), W_OK) != 0)
     return "cannot write " + shown + ": " + errno_text(errno);
   std::string temp = target + ".XXXXXX";

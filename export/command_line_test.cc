@@ -173,14 +173,20 @@ TEST(OutputFile, ReplacedFileKeepsItsPermissionBits) {
   EXPECT_EQ(out_dir.read("w2xyz.log"), to_stdout.out);
   EXPECT_EQ(mode_of(path) & 07777, 0600u);
 
-  if (::geteuid() != 0) {  // root may write any file
-    out_dir.write("w2xyz.log", "older\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    r = dir.run({"--call", "W2XYZ", "--sent", "A NNJ", "-o", path});
+  // A file with no write bit is refused for every user, the superuser
+  // included (who may otherwise write any file), also through a link.
+  out_dir.write("w2xyz.log", "older\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const std::string link = out_dir.file("link.log");
+  ASSERT_EQ(::symlink("w2xyz.log", link.c_str()), 0);
+  for (const std::string& named : {path, link}) {
+    r = dir.run({"--call", "W2XYZ", "--sent", "A NNJ", "-o", named});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "log_export: cannot write " + path + ": Permission denied\n");
+    EXPECT_EQ(r.err, "log_export: cannot write " + named + ": Permission denied\n");
     EXPECT_EQ(out_dir.read("w2xyz.log"), "older\n");
+    EXPECT_EQ(mode_of(path) & 07777, 0444u);
   }
+  EXPECT_EQ(names_in(out_dir.path()), (std::vector<std::string>{"link.log", "w2xyz.log"}));
 }
 
 // A symbolic link to a regular file stays a link: the file it leads to is

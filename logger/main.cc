@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "console/clock.h"
 #include "console/program_options.h"
 #include "console/terminal/run_terminal.h"
 #include "logger/aids/aid_options.h"
@@ -16,8 +17,8 @@ namespace {
 
 // The logger's command line. An option it takes is one more entry of
 // `options`, whose take() keeps the value for the run; those of the
-// operating aids fill in `aids`.
-console::ProgramDescription logger_program(logger::AidRequest& aids) {
+// operating aids fill in `aids`, --local-time sets `local_time`.
+console::ProgramDescription logger_program(logger::AidRequest& aids, bool& local_time) {
   console::ProgramDescription program{
       "contest_logger",
       "Logs the contacts of an amateur radio contest in the contest directory,\n"
@@ -33,10 +34,10 @@ console::ProgramDescription logger_program(logger::AidRequest& aids) {
       "function key:\n" +
           logger::command_key_help() +
           "\n"
-          "Time: each contact is stamped with the date and time of the logger's time\n"
-          "zone. Contest logs are kept in UTC, so unless the computer's time zone is\n"
-          "UTC, start the logger as\n"
-          "  TZ=UTC contest_logger\n"
+          "Time: each contact and each printout is stamped with the date and time in\n"
+          "UTC, as contest logs are kept, whatever the computer's time zone (TZ).\n"
+          "--local-time stamps them in the local time of TZ instead, for a local\n"
+          "contest whose rules ask for the log in local time.\n"
           "\n"
           "Files, in the contest directory:\n"
           "  HAMDES.DAT      the contest description (read)\n"
@@ -76,7 +77,7 @@ console::ProgramDescription logger_program(logger::AidRequest& aids) {
           "For example, with Debian's hamradio-files and hamlib's dummy rig served\n"
           "by rigctld (a real rig: --rig 3073 --rig-port /dev/ttyUSB0, say):\n"
           "  rigctld -m 1 -T 127.0.0.1 -t 4532 &\n"
-          "  TZ=UTC contest_logger --rig 2 --rig-port 127.0.0.1:4532 \\\n"
+          "  contest_logger --rig 2 --rig-port 127.0.0.1:4532 \\\n"
           "      --scp /usr/share/hamradio-files/MASTER.SCP \\\n"
           "      --cty /usr/share/hamradio-files/cty.dat\n"
           "\n"
@@ -94,6 +95,13 @@ console::ProgramDescription logger_program(logger::AidRequest& aids) {
           "or for a master list or country file that will not do, 2 for a wrong\n"
           "command line.\n",
       {}};
+  program.options.push_back({"local-time", 0, "",
+                             "stamp contacts and printouts in the local time\n"
+                             "of TZ, not in UTC",
+                             [&local_time](const std::string&) {
+                               local_time = true;
+                               return std::string();
+                             }});
   logger::add_aid_options(program, aids);
   return program;
 }
@@ -102,9 +110,11 @@ console::ProgramDescription logger_program(logger::AidRequest& aids) {
 
 int main(int argc, char** argv) {
   logger::AidRequest request;
-  const console::ProgramDescription program = logger_program(request);
+  bool local_time = false;
+  const console::ProgramDescription program = logger_program(request, local_time);
   if (const auto status = console::read_command_line(argc, argv, program, std::cout, std::cerr))
     return *status;
+  if (local_time) console::set_system_clock_zone(console::ClockZone::kLocal);
   // The lists are read and the rig's thread started before the terminal is
   // taken, so that a refusal is one line in the shell.
   std::string error;

@@ -17,12 +17,13 @@ programs=(g++ cmake ninja-build make pkg-config libncurses-dev libhamlib-dev
 # Testing: GoogleTest and Google Benchmark; tmux and faketime drive the
 # programs end to end; clang and its runtime build the fuzz targets and the
 # leak checks (libclang-rt-dev is the runtime of Debian's default clang);
-# locales lets the key tests make a Latin-1 locale; groff-base and man-db
+# locales lets the key tests make a Latin-1 locale, tzdata the clock
+# tests take other zones; groff-base and man-db
 # render the man pages; rigctld (libhamlib-utils), cwdaemon and the
 # hamradio files are the real components the aids' tests start and read;
 # lintian checks the package.
 test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime clang libclang-rt-dev
-      locales groff-base man-db libhamlib-utils cwdaemon hamradio-files lintian)
+      locales tzdata groff-base man-db libhamlib-utils cwdaemon hamradio-files lintian)
 
 case "${1:-}" in
   programs) packages=("${programs[@]}") ;;

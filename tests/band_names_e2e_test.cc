@@ -19,12 +19,6 @@ using contest::testing::kEmptyBandLog;
 using contest::testing::Record;
 using e2e::TmuxSession;
 
-e2e::SessionOptions options(const console::testing::TempDir& dir) {
-  e2e::SessionOptions o = e2e::SessionOptions().in(dir.path()).at_time("1985-01-15 14:02:00");
-  o.environment.push_back("TZ=UTC");
-  return o;
-}
-
 ::testing::AssertionResult answer(TmuxSession& s, const std::string& text,
                                   const std::string& next) {
   s.type(text);
@@ -38,7 +32,7 @@ e2e::SessionOptions options(const console::testing::TempDir& dir) {
 TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
   console::testing::TempDir dir;
   {
-    TmuxSession s("contest_setup", options(dir));
+    TmuxSession s("contest_setup", e2e::contest_session(dir.path()));
     ASSERT_TRUE(s.wait_for("Please type a one line description of the contest:"));
     ASSERT_TRUE(answer(s, "TOP BAND TEST", "enter 1 for Prefix, 0 for Suffix:"));
     ASSERT_TRUE(answer(s, "1", "Enter the value:"));
@@ -76,7 +70,7 @@ TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
   };
   for (const auto& log : logs) {
     SCOPED_TRACE(log.band);
-    TmuxSession s("logger", options(dir));
+    TmuxSession s("logger", e2e::contest_session(dir.path()));
     ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
     s.type(log.band);
     s.press("Enter");
@@ -93,7 +87,7 @@ TEST(BandNames, PointAndBlankInABandNameWorkInEveryProgram) {
 
   // The clean-up of the band log named as the logger names it.
   {
-    TmuxSession s("log_cleanup", options(dir));
+    TmuxSession s("log_cleanup", e2e::contest_session(dir.path()));
     ASSERT_TRUE(s.wait_for("ENTER SOURCE FILE NAME:"));
     s.type("HM1.8.DAT");
     s.press("Enter");

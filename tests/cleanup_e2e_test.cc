@@ -13,20 +13,12 @@
 
 namespace {
 
+using contest::testing::kK2ab;
+using contest::testing::kVe3xyz;
+using contest::testing::kW1aw;
 using contest::testing::Record;
 
 const std::string kCrLf = "\r\n";
-
-const Record kK2ab{.prefix = "K2", .suffix = "AB", .op = "N2OPR"};
-const Record kW1aw{
-    .prefix = "W1", .suffix = "AW", .exchange = "CT", .rst = "59", .mode = "CW", .time = "14:05"};
-const Record kVe3xyz{.prefix = "VE3",
-                     .suffix = "XYZ",
-                     .exchange = "ONT",
-                     .rst = "579",
-                     .mode = "CW",
-                     .time = "14:07",
-                     .op = "N2OPERATORCALL"};
 
 // A record's text line as an editor saves it, without its trailing blanks.
 std::string edited_line(const Record& r) {

@@ -23,7 +23,7 @@ struct Program {
 };
 
 const std::vector<std::string> kLoggerHelp = {
-    "HAMDES.DAT", "HM<band>.DAT", "LPT1.TXT", "TZ=UTC contest_logger", "UTC", "logger(1)",
+    "HAMDES.DAT", "HM<band>.DAT", "LPT1.TXT", "--local-time", "UTC", "logger(1)",
     // The keys, as the README lists them.
     "F1  Esc U  undo the last entry", "F3  Esc L  print the log", "F8  Esc S  stop",
     "Esc E  delete an entry by number", "Esc F  edit an entry in place"};

@@ -58,21 +58,6 @@ void write_contest(const console::testing::TempDir& dir, const std::string& entr
 
 const std::string kK2ab = record("K2", "AB", "NNJ", "599", "01-14-85", "09:30", "");
 
-SessionOptions logger_options(const console::testing::TempDir& dir, const std::string& term) {
-  SessionOptions o = SessionOptions().in(dir.path()).frozen_at("1985-01-15 14:02:00");
-  o.environment.push_back("TZ=UTC");
-  o.term = term;
-  return o;
-}
-
-// Chooses band 20 and waits for the logging screen.
-::testing::AssertionResult choose_band(TmuxSession& s) {
-  if (auto r = s.wait_for_row(23, "ENTER NEW BAND:"); !r) return r;
-  s.type("20");
-  s.press("Enter");
-  return s.wait_for(std::string(79, '-'));
-}
-
 // Stops the logger with F8 and waits for its end.
 ::testing::AssertionResult stop(TmuxSession& s) {
   s.press("F8");
@@ -262,8 +247,8 @@ TEST(KeypadKeys, LogTheSameContactAsTheMainKeys) {
   auto log_contact = [&](const Keypad* keypad, const char* term) {
     console::testing::TempDir dir;
     write_contest(dir);
-    TmuxSession s("logger", logger_options(dir, term));
-    EXPECT_TRUE(choose_band(s));
+    TmuxSession s("logger", e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term(term));
+    EXPECT_TRUE(e2e::choose_band(s));
     s.press("F7");
     EXPECT_TRUE(s.wait_for_row(18, "ENTER YOUR CALL-SIGN:"));
     if (keypad != nullptr) {
@@ -326,7 +311,8 @@ void answer_band_with_refused_keys(TmuxSession& s, const std::vector<std::string
 TEST(UnknownSequences, NeitherRunCommandsNorTypeLetters) {
   console::testing::TempDir dir;
   write_contest(dir);
-  TmuxSession s("logger", logger_options(dir, "screen"));
+  TmuxSession s("logger",
+                e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term("screen"));
   ASSERT_NO_FATAL_FAILURE(answer_band_with_refused_keys(s, {"\033Oz", "\033[1;2A"}));
 
   s.send_bytes("\033Oz");
@@ -344,8 +330,9 @@ TEST(UnknownSequences, NeitherRunCommandsNorTypeLetters) {
 TEST(EscapeTypedByHand, RunsTheCommandOfItsLetter) {
   console::testing::TempDir dir;
   write_contest(dir, kK2ab);
-  TmuxSession s("logger", logger_options(dir, "xterm-256color"));
-  ASSERT_TRUE(choose_band(s));
+  TmuxSession s("logger",
+                e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term("xterm-256color"));
+  ASSERT_TRUE(e2e::choose_band(s));
   s.send_bytes_apart("\033OP", kHandTyped);
   ASSERT_TRUE(s.wait_for_row(18, "ENTER YOUR CALL-SIGN: P"));
   s.type("a3xyz");
@@ -382,8 +369,10 @@ TEST(EditingKeys, HomeInTheEditLine) {
     const std::string name = ::testing::PrintToString(std::string(home));
     console::testing::TempDir dir;
     write_contest(dir, kK2ab);
-    TmuxSession s("logger", logger_options(dir, "xterm-256color"));
-    ASSERT_TRUE(choose_band(s)) << name;
+    TmuxSession s(
+        "logger",
+        e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term("xterm-256color"));
+    ASSERT_TRUE(e2e::choose_band(s)) << name;
     s.send_bytes("\033F");
     ASSERT_TRUE(s.wait_for("EDIT WHAT ENTRY NUMBER?")) << name;
     s.type("1");
@@ -439,14 +428,14 @@ TEST(Characters, UndecodableByteLosesNoKey) {
     SCOPED_TRACE(c.name);
     console::testing::TempDir dir;
     write_contest(dir);
-    SessionOptions o = logger_options(dir, "screen");
+    SessionOptions o = e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term("screen");
     o.utf8 = c.utf8;
     if (!c.locale.empty()) {
       o.environment.insert(o.environment.end(),
                            {"LOCPATH=" + locales.path(), "LC_ALL=" + c.locale, "LANG=" + c.locale});
     }
     TmuxSession s("logger", o);
-    ASSERT_TRUE(choose_band(s));
+    ASSERT_TRUE(e2e::choose_band(s));
     s.press("F7");
     ASSERT_TRUE(s.wait_for_row(18, "ENTER YOUR CALL-SIGN:"));
     s.send_bytes("caf" + c.e_acute + "!");
@@ -471,7 +460,8 @@ TEST(Characters, UndecodableByteLosesNoKey) {
 TEST(CtrlJ, IsNotEnter) {
   console::testing::TempDir dir;
   write_contest(dir);
-  TmuxSession s("logger", logger_options(dir, "screen"));
+  TmuxSession s("logger",
+                e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term("screen"));
   ASSERT_NO_FATAL_FAILURE(answer_band_with_refused_keys(s, {"\n"}));
 
   s.type("w1aw 599 nnj ");

@@ -38,21 +38,6 @@ void write_contest(const console::testing::TempDir& dir) {
   dir.write("cty.dat", std::string(aids::testing::kCountryFile));
 }
 
-e2e::SessionOptions options(const console::testing::TempDir& dir, std::vector<std::string> args) {
-  e2e::SessionOptions o =
-      e2e::SessionOptions().in(dir.path()).at_time("1985-01-15 14:02:00").with_args(args);
-  o.environment.push_back("TZ=UTC");
-  return o;
-}
-
-// Starts the logger on band 20 and waits for the logging screen.
-void choose_band(e2e::TmuxSession& s) {
-  ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
-  s.type("20");
-  s.press("Enter");
-  ASSERT_TRUE(s.wait_for(std::string(79, '-')));
-}
-
 // Row 16's rig part begins at column 41.
 const std::string kLeftOfRig(40, ' ');
 
@@ -81,8 +66,8 @@ void stop(e2e::TmuxSession& s) {
 TEST(LoggerAids, CheckPartialRowsWithTheLoggedCallsInReverseVideo) {
   console::testing::TempDir dir;
   write_contest(dir);
-  e2e::TmuxSession s("logger", options(dir, {"--scp", "MASTER.SCP"}));
-  choose_band(s);
+  e2e::TmuxSession s("logger", e2e::contest_session(dir.path()).with_args({"--scp", "MASTER.SCP"}));
+  ASSERT_TRUE(e2e::choose_band(s));
   EXPECT_EQ(s.row(15), "");
 
   const struct {
@@ -124,8 +109,8 @@ TEST(LoggerAids, CheckPartialRowsWithTheLoggedCallsInReverseVideo) {
 TEST(LoggerAids, TheCountryOfEachCallChecked) {
   console::testing::TempDir dir;
   write_contest(dir);
-  e2e::TmuxSession s("logger", options(dir, {"--cty", "cty.dat"}));
-  choose_band(s);
+  e2e::TmuxSession s("logger", e2e::contest_session(dir.path()).with_args({"--cty", "cty.dat"}));
+  ASSERT_TRUE(e2e::choose_band(s));
   EXPECT_EQ(s.row(16), "");
   // Each call differs in its country text from the one before, so that the
   // wait sees the new one.
@@ -166,8 +151,9 @@ TEST(LoggerAids, DebiansMasterListAndCountryFile) {
     GTEST_SKIP() << "hamradio-files is not installed";
   console::testing::TempDir dir;
   write_contest(dir);
-  e2e::TmuxSession s("logger", options(dir, {"--scp", scp, "--cty", cty}));
-  choose_band(s);
+  e2e::TmuxSession s("logger",
+                     e2e::contest_session(dir.path()).with_args({"--scp", scp, "--cty", cty}));
+  ASSERT_TRUE(e2e::choose_band(s));
   s.type("w1aw");
   ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
     return (" " + rows[14] + " ").find(" W1AW ") != std::string::npos;
@@ -183,8 +169,8 @@ TEST(LoggerAids, DebiansMasterListAndCountryFile) {
 TEST(LoggerAids, WithNoOptionRowsFifteenAndSixteenStayBlank) {
   console::testing::TempDir dir;
   write_contest(dir);
-  e2e::TmuxSession s("logger", options(dir, {}));
-  choose_band(s);
+  e2e::TmuxSession s("logger", e2e::contest_session(dir.path()).with_args({}));
+  ASSERT_TRUE(e2e::choose_band(s));
   s.type("k2a");
   ASSERT_TRUE(s.wait_for_row(23, "k2a"));
   s.type("bc 599 nnj");
@@ -207,8 +193,10 @@ TEST(LoggerAids, TheRigThroughRigctldKilledMidContest) {
   tune_to_14025_cw(rigctld);
   console::testing::TempDir dir;
   write_contest(dir);
-  e2e::TmuxSession s("logger", options(dir, {"--rig", "2", "--rig-port", rigctld.address()}));
-  choose_band(s);
+  e2e::TmuxSession s(
+      "logger",
+      e2e::contest_session(dir.path()).with_args({"--rig", "2", "--rig-port", rigctld.address()}));
+  ASSERT_TRUE(e2e::choose_band(s));
   const std::string& left = kLeftOfRig;
   ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
 
@@ -286,7 +274,7 @@ TEST(LoggerAids, RigUnderTheUsersLocale) {
   e2e::TmuxSession s("logger", e2e::SessionOptions()
                                    .in(dir.path())
                                    .with_args({"--rig", "2", "--rig-port", rigctld.address()}));
-  choose_band(s);
+  ASSERT_TRUE(e2e::choose_band(s));
   const std::string& left = kLeftOfRig;
   ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
   rigctld.kill();
@@ -311,8 +299,8 @@ TEST(LoggerAids, EndsAtOnceWhileTheRigsHostDoesNotAnswer) {
     return host.someone_waits();
   };
   {
-    e2e::TmuxSession s("logger", options(dir, args));
-    choose_band(s);
+    e2e::TmuxSession s("logger", e2e::contest_session(dir.path()).with_args(args));
+    ASSERT_TRUE(e2e::choose_band(s));
     ASSERT_TRUE(s.wait_for_row(16, kLeftOfRig + "RIG OFFLINE"));
     ASSERT_TRUE(hamlib_connecting()) << "the logger never connected to the host";
     stop(s);

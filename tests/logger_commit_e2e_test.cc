@@ -21,20 +21,6 @@ void write_contest(const console::testing::TempDir& dir) {
   dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
 }
 
-e2e::SessionOptions options(const console::testing::TempDir& dir) {
-  e2e::SessionOptions o = e2e::SessionOptions().in(dir.path()).at_time("1985-01-15 14:02:00");
-  o.environment.push_back("TZ=UTC");
-  return o;
-}
-
-// Starts the logger on band 20 and waits for the logging screen.
-void choose_band(e2e::TmuxSession& s) {
-  ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
-  s.type("20");
-  s.press("Enter");
-  ASSERT_TRUE(s.wait_for(std::string(79, '-')));
-}
-
 const std::string kRow1 = " 1  K2  AB      NNJ  599 PH 01-15-85 14:02";
 const std::string kRow2 = " 2  W1  AW      CT   579 PH 01-15-85 14:02";
 const std::string kRow3 = " 3  K2  AB      NNJ  589 PH 01-15-85 14:02";
@@ -43,8 +29,8 @@ TEST(LoggerCommit, ThreeContactsStopAndLoadAgain) {
   console::testing::TempDir dir;
   write_contest(dir);
   {
-    e2e::TmuxSession s("logger", options(dir));
-    choose_band(s);
+    e2e::TmuxSession s("logger", e2e::contest_session(dir.path()));
+    ASSERT_TRUE(e2e::choose_band(s));
     s.type("k2ab 599 nnj");
     s.press("Enter");
     ASSERT_TRUE(s.wait_for_row(14, kRow1));
@@ -74,8 +60,8 @@ TEST(LoggerCommit, ThreeContactsStopAndLoadAgain) {
   EXPECT_EQ(dir.read("HM20.DAT"), expected);
 
   {
-    e2e::TmuxSession s("logger", options(dir));
-    choose_band(s);
+    e2e::TmuxSession s("logger", e2e::contest_session(dir.path()));
+    ASSERT_TRUE(e2e::choose_band(s));
     ASSERT_TRUE(s.wait_for_row(14, kRow3));
     EXPECT_EQ(s.row(12), kRow1);
     EXPECT_EQ(s.row(13), kRow2);

@@ -35,12 +35,6 @@ std::string contest_file(const std::vector<std::string>& bands) {
       .bytes();
 }
 
-e2e::SessionOptions options(const console::testing::TempDir& dir) {
-  e2e::SessionOptions o = e2e::SessionOptions().in(dir.path()).frozen_at("1985-01-15 14:02:00");
-  o.environment.push_back("TZ=UTC");
-  return o;
-}
-
 const std::string kDescription = "E2E LOCK CONTEST";
 const std::string kPrompt = "ENTER NEW BAND:";
 
@@ -77,11 +71,11 @@ TEST(LoggerBandLock, TwoPositionsOnOneBand) {
   dir.write("HM20.DAT", band_log_of(band20));
   dir.write("HM40.DAT", contest::testing::kEmptyBandLog);
 
-  e2e::TmuxSession a("logger", options(dir));
+  e2e::TmuxSession a("logger", e2e::contest_session(dir.path(), e2e::Clock::kFrozen));
   ASSERT_NO_FATAL_FAILURE(log_band(a, "20"));
   ASSERT_TRUE(a.wait_for_row(14, " 5  N2  EE      NNJ  599 PH 01-15-85 14:02"));
 
-  e2e::TmuxSession b("logger", options(dir));
+  e2e::TmuxSession b("logger", e2e::contest_session(dir.path(), e2e::Clock::kFrozen));
   ASSERT_NO_FATAL_FAILURE(refused(b, "20"));
   ASSERT_NO_FATAL_FAILURE(log_band(b, "40"));
 
@@ -128,9 +122,9 @@ TEST(LoggerBandLock, ACrashReleasesTheBand) {
   dir.write("HAMDES.DAT", contest_file({"20"}));
   dir.write("HM20.DAT", contest::testing::kEmptyBandLog);
   {
-    e2e::TmuxSession crashed("logger", options(dir));
+    e2e::TmuxSession crashed("logger", e2e::contest_session(dir.path(), e2e::Clock::kFrozen));
     ASSERT_NO_FATAL_FAILURE(log_band(crashed, "20"));
-    e2e::TmuxSession other("logger", options(dir));
+    e2e::TmuxSession other("logger", e2e::contest_session(dir.path(), e2e::Clock::kFrozen));
     ASSERT_NO_FATAL_FAILURE(refused(other, "20"));
     crashed.send_signal(SIGKILL);
     ASSERT_TRUE(crashed.wait_for_exit());

@@ -23,12 +23,6 @@ void write_contest(const console::testing::TempDir& dir) {
   ASSERT_EQ(::mkfifo(dir.file("LPT1.TXT").c_str(), 0600), 0);
 }
 
-e2e::SessionOptions options(const console::testing::TempDir& dir) {
-  e2e::SessionOptions o = e2e::SessionOptions().in(dir.path()).frozen_at("1985-01-15 14:02:00");
-  o.environment.push_back("TZ=UTC");
-  return o;
-}
-
 // Band 20, one contact logged.
 void log_one_contact(e2e::TmuxSession& s) {
   ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
@@ -49,7 +43,7 @@ TEST(LoggerPrinter, SpoolerReadingAPipeGetsEachPrintoutAsAJob) {
   console::testing::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(write_contest(dir));
   console::testing::PipeReader spooler(dir.file("LPT1.TXT"), 2);
-  e2e::TmuxSession s("logger", options(dir));
+  e2e::TmuxSession s("logger", e2e::contest_session(dir.path(), e2e::Clock::kFrozen));
   ASSERT_NO_FATAL_FAILURE(log_one_contact(s));
 
   s.press("F3");  // the log
@@ -73,7 +67,7 @@ TEST(LoggerPrinter, SpoolerReadingAPipeGetsEachPrintoutAsAJob) {
 TEST(LoggerPrinter, PipeThatNobodyReadsEndsTheLoggerWithDeviceTimeout) {
   console::testing::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(write_contest(dir));
-  e2e::TmuxSession s("logger", options(dir));
+  e2e::TmuxSession s("logger", e2e::contest_session(dir.path(), e2e::Clock::kFrozen));
   ASSERT_NO_FATAL_FAILURE(log_one_contact(s));
   const std::string log = dir.read("HM20.DAT");
 

@@ -274,6 +274,21 @@ void TmuxSession::send_bytes_apart(std::string_view bytes, std::chrono::millisec
   }
 }
 
+SessionOptions contest_session(const std::string& directory, Clock clock) {
+  SessionOptions o = SessionOptions().in(directory);
+  o.fake_time = "1985-01-15 14:02:00";
+  o.freeze_time = clock == Clock::kFrozen;
+  o.environment.push_back("TZ=UTC");
+  return o;
+}
+
+::testing::AssertionResult choose_band(TmuxSession& s, std::string_view band) {
+  if (auto r = s.wait_for_row(23, "ENTER NEW BAND:"); !r) return r;
+  s.type(band);
+  s.press("Enter");
+  return s.wait_for(std::string(79, '-'));
+}
+
 std::vector<std::string> reverse_video_spans(const std::string& row) {
   std::vector<std::string> spans;
   std::size_t at = 0;

@@ -102,6 +102,15 @@ struct SessionOptions {
   }
 };
 
+// How a test's contest session keeps its fake clock.
+enum class Clock { kRunning, kFrozen };
+
+// The options of most contest tests: the program runs in `directory` on a
+// fake clock that starts at 1985-01-15 14:02:00 UTC and runs on from there
+// (kFrozen: stays there). TZ is UTC, as libfaketime reads the fake time in
+// the program's time zone.
+SessionOptions contest_session(const std::string& directory, Clock clock = Clock::kRunning);
+
 // The texts that a row of rows_with_attributes() shows in reverse video
 // (and nothing else), left to right.
 std::vector<std::string> reverse_video_spans(const std::string& row_with_attributes);
@@ -202,5 +211,9 @@ class TmuxSession {
   std::string status_file_;  // the program's exit status, once it ended
   std::string target_ = "e2e";
 };
+
+// Answers the logger's band prompt with `band` and waits for its logging
+// screen.
+::testing::AssertionResult choose_band(TmuxSession& s, std::string_view band = "20");
 
 }  // namespace e2e

@@ -138,7 +138,8 @@ class FaultyDisk : public Disk {
   int writes() const { return writes_; }
   int syncs() const { return syncs_; }
   // Whether any call changed the directory: a write, an append, a
-  // truncation, a rename or a removal (a failed one included).
+  // truncation, a rename, a removal or a folder made or removed (a failed
+  // one included).
   bool changed_files() const;
   // Descriptors opened through this disk and not yet closed.
   int open_files() const { return static_cast<int>(fds_.size()); }
@@ -159,6 +160,15 @@ class FaultyDisk : public Disk {
   int rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() override;
   int lock(const std::string& name) override;
+  // Folder calls: "mkdir NAME", "rmdir NAME", "open FOLDER/NAME", "remove
+  // FOLDER/NAME"; open_in counts as an open and sync_directory ("sync
+  // NAME/", "sync ./" for the contest directory) as a sync.
+  int make_directory(const std::string& name) override;
+  int remove_directory(const std::string& name) override;
+  int open_in(const std::string& folder, const std::string& name, int flags,
+              int mode = 0644) override;
+  int remove_in(const std::string& folder, const std::string& name) override;
+  int sync_directory(const std::string& name) override;
 
  private:
   std::string name_of(int fd) const;

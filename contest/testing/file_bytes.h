@@ -125,6 +125,25 @@ struct Record {
   }
 };
 
+// Three sample entries as the logger's commit writes them for the operator
+// N2OPR on 01-15-85: K2AB in phone at 14:02, W1AW and VE3XYZ in CW at 14:05
+// and 14:07, VE3XYZ's operator call N2OPERATORCALL cut to its 13 bytes.
+inline const Record kK2ab{.prefix = "K2", .suffix = "AB", .op = "N2OPR"};
+inline const Record kW1aw{.prefix = "W1",
+                          .suffix = "AW",
+                          .exchange = "CT",
+                          .rst = "59",
+                          .mode = "CW",
+                          .time = "14:05",
+                          .op = "N2OPR"};
+inline const Record kVe3xyz{.prefix = "VE3",
+                            .suffix = "XYZ",
+                            .exchange = "ONT",
+                            .rst = "579",
+                            .mode = "CW",
+                            .time = "14:07",
+                            .op = "N2OPERATORCALL"};
+
 // The record whose text line is `line`: character p of the line is byte
 // p - 1 of the record; the line is cut or padded with blanks to 53
 // characters, a carriage return and a line feed follow.

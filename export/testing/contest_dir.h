@@ -1,25 +1,25 @@
-// A contest directory made by the programs' own code: HAMDES.DAT written by
-// the contest description writer, each band log file created with its
-// marker as contest_setup creates it, and contacts logged by the logger's
-// commit (and removed by its delete), on a fixed clock.
+// A contest directory for the export's tests, made from the file layouts
+// alone (contest/testing/file_bytes.h), as the programs leave it:
+// HAMDES.DAT as contest_setup writes it, each band log file created with
+// its marker, and each contact written into its record as the logger's
+// commit writes it (and moved by its delete), the time taken from the
+// contact's clock reading.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/testing/fakes.h"
 #include "contest/band_log.h"
 #include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
 #include "export/command_line.h"
-#include "logger/commands/commit.h"
-#include "logger/entry/call_check.h"
-#include "logger/logger.h"
 
 namespace contest_export::testing {
 
@@ -33,68 +33,41 @@ struct Qso {
 class ContestDir {
  public:
   ContestDir(int exchange_code, const std::vector<std::string>& bands,
-             const std::string& description = "TEST CONTEST") {
-    console::Files& files = tc.console.files;
-    contest::Writer w(files);
-    w.description(description);
-    w.number(0);
-    w.number(static_cast<float>(exchange_code));
-    w.text("SECT");
-    w.text("NAME");
-    w.text("QTH");
-    for (const std::string& b : bands) w.text(b);
-    w.close();
-    const contest::Settings settings = contest::read_whole(files);
-    for (const std::string& b : bands) {
-      const std::string name = contest::band_log_file_name(b);
-      contest::open_band_log(files, 1, name);
-      contest::write_empty_log(files, 1);
-      files.close(1);
-      auto lg = std::make_unique<logger::Logger>(tc.console);
-      lg->settings = settings;
-      lg->band.take(name, settings.description);
-      lg->band.load(settings.suffix_dupe_sheets(), [](int) {});
-      loggers_[b] = std::move(lg);
-    }
+             const std::string& description = "TEST CONTEST")
+      : exchange_code_(exchange_code) {
+    tc.dir.write("HAMDES.DAT", contest::testing::ContestFile{.description = description,
+                                                             .dupe_sheet_kind = 0,
+                                                             .exchange_code = exchange_code,
+                                                             .bands = bands}
+                                   .bytes());
+    for (const std::string& b : bands)
+      tc.dir.write(contest::band_log_file_name(b), contest::testing::kEmptyBandLog);
   }
 
-  logger::Logger& band(const std::string& b) { return *loggers_.at(b); }
-
-  // Logs one contact on `b` as the logger commits it after Enter.
-  void log(const std::string& b, const Qso& q) {
-    logger::Logger& lg = band(b);
-    int digits = 0;
-    for (const char c : q.call) {
-      if (c == '/') break;
-      if (c >= '0' && c <= '9') ++digits;
-    }
-    const logger::CallSplit split = logger::split_call(q.call, digits);
-    ASSERT_EQ(split.outcome, logger::CallSplit::Outcome::kSearch) << q.call;
-    lg.entry.contact.prefix = split.prefix;
-    lg.entry.contact.suffix = split.suffix;
-    lg.entry.contact.rst = padded(q.rst);
-    lg.entry.contact.exchange = padded(q.exchange);
-    lg.modes.mode = q.mode;
-    lg.modes.operator_call = q.op;
-    tc.clock.set(q.when);
-    lg.band.reopen();
-    logger::commit(lg.settings, lg.modes, tc.clock, lg.band, lg.entry.contact, lg.screen);
-  }
+  // Logs one contact on `b` as the logger commits it after Enter: the entry
+  // into the record after the last, the marker after it.
+  void log(const std::string& b, const Qso& q) { log_entry(b, q, nullptr); }
 
   // A contact logged in MANUAL time mode with manual time `time` ("" for
   // none typed yet).
   void log_manual(const std::string& b, const Qso& q, const std::string& time) {
-    logger::Logger& lg = band(b);
-    lg.modes.manual_time = true;
-    lg.entry.contact.time = time;
-    log(b, q);
-    lg.modes.manual_time = false;
+    log_entry(b, q, &time);
   }
 
-  // The delete command on entry n of band b.
+  // The delete command on entry n of band b: the last entry moves into
+  // record n and the marker into the record the last entry held; the old
+  // marker stays after it.
   void remove(const std::string& b, int n) {
-    band(b).band.reopen();
-    band(b).band.remove(n);
+    const std::string name = contest::band_log_file_name(b);
+    std::string file = tc.dir.read(name);
+    const std::vector<std::string> entries = contest::testing::entry_records(file);
+    const int last = static_cast<int>(entries.size());
+    ASSERT_TRUE(n >= 1 && n <= last) << "no entry " << n;
+    std::string marker = entries[static_cast<std::size_t>(last - 1)];
+    marker[0] = contest::testing::kMarker;
+    put_record(file, n, entries[static_cast<std::size_t>(last - 1)]);
+    put_record(file, last, marker);
+    tc.dir.write(name, file);
   }
 
   // Overwrites bytes of entry n's record in band b's file, from `offset`
@@ -133,11 +106,47 @@ class ContestDir {
   console::testing::TestConsole tc;
 
  private:
-  static std::string padded(std::string s) {
-    if (s.size() < 4) s.resize(4, ' ');
-    return s;
+  // The record of `q` as the commit writes it, at its place in band b's
+  // file: the call split into its prefix (up to its last digit before any
+  // '/') and suffix, a '/' among the suffix's first three characters moved
+  // to its fourth; the date as MM-DD-YY and the time as HH:MM of the
+  // reading rounded to the second, or the manual time when given; in a WPX
+  // contest the prefix as the exchange.
+  void log_entry(const std::string& b, const Qso& q, const std::string* manual_time) {
+    const std::size_t slash = q.call.find('/');
+    const std::size_t last_digit =
+        q.call.substr(0, std::min<std::size_t>(slash, 4)).find_last_of("0123456789");
+    ASSERT_NE(last_digit, std::string::npos) << q.call;
+    contest::testing::Record r;
+    r.prefix = q.call.substr(0, last_digit + 1);
+    r.suffix = q.call.substr(last_digit + 1);
+    if (const std::size_t at = r.suffix.find('/'); at < 3) r.suffix.insert(at, 3 - at, ' ');
+    r.exchange = exchange_code_ == contest::kWpxPrefixes ? r.prefix : q.exchange;
+    r.rst = q.rst;
+    r.mode = q.mode;
+    const console::DateAndTime now = console::date_and_time_text(q.when);
+    r.date = now.date.substr(0, 6) + now.date.substr(8, 2);
+    r.time = manual_time != nullptr ? *manual_time : now.time.substr(0, 5);
+    r.op = q.op;
+
+    const std::string name = contest::band_log_file_name(b);
+    std::string file = tc.dir.read(name);
+    const int n = static_cast<int>(contest::testing::entry_records(file).size()) + 1;
+    put_record(file, n + 1, r.marker().bytes());
+    put_record(file, n, r.bytes());
+    tc.dir.write(name, file);
   }
-  std::map<std::string, std::unique_ptr<logger::Logger>> loggers_;
+
+  // Writes record n (from 1) of a band log file's bytes, the file growing
+  // in whole blocks.
+  static void put_record(std::string& file, int n, const std::string& record) {
+    const std::size_t at = static_cast<std::size_t>(n - 1) * contest::testing::kRecordBytes;
+    if (file.size() < at + record.size())
+      file = contest::testing::blocks(file + std::string(at + record.size() - file.size(), '\0'));
+    file.replace(at, record.size(), record);
+  }
+
+  int exchange_code_;
 };
 
 // Lines joined with CR LF after each.
