@@ -18,6 +18,16 @@ bool dispatch_command(Logger& lg) {
   return run_command(command_table(), lg, lg.con.keyboard.read_key());
 }
 
+// With serial numbers, a call sign word may read the number to send
+// afresh; run before the word is parsed, so that a commit that follows
+// stores the number shown.
+void before_word(Logger& lg) {
+  SerialNumbers* serials = lg.serial_numbers();
+  if (serials != nullptr && classify_word(lg.entry.word, lg.settings.exchange_code,
+                                          lg.modes.manual_time) == WordClass::kCallSign)
+    serials->call_typed(lg.band, lg.screen);
+}
+
 }  // namespace
 
 void main_loop(Logger& lg) {
@@ -63,11 +73,13 @@ void main_loop(Logger& lg) {
       lg.screen.clear_partial_calls();
       switch (handover) {
         case Handover::kBlank:
+          before_word(lg);
           parse_word(entry.word, lg.settings, lg.modes, lg.band, entry.contact, lg.screen,
                      aids.countries);
           word_done = true;
           break;
         case Handover::kEnter:
+          before_word(lg);
           enter_key(lg.settings, lg.modes, lg.band, entry, lg.screen, aids.countries);
           word_done = true;
           break;

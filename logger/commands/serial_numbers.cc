@@ -29,6 +29,13 @@ void SerialNumbers::show(int number, LoggingScreen& screen) {
 
 void SerialNumbers::show_next(const Band& band, LoggingScreen& screen) {
   show(file_.next(band.band_name()), screen);
+  kept_ = false;
+}
+
+void SerialNumbers::call_typed(const Band& band, LoggingScreen& screen) {
+  if (kept_) return;
+  show_next(band, screen);
+  kept_ = true;
 }
 
 void SerialNumbers::give(const Band& band, const contest::BandLogRecord& record,
@@ -57,6 +64,7 @@ void SerialNumbers::taken_back(const Band& band, int number, const contest::Band
                                LoggingScreen& screen) {
   file_.take_back(number, contact_of(band, record));
   show(number, screen);
+  kept_ = true;
 }
 
 void SerialNumbers::deleted(const Band& band, int number, const contest::BandLogRecord& record,

@@ -34,6 +34,13 @@ class SerialNumbers {
   // The number row 3 shows.
   int shown() const { return shown_; }
 
+  // A call sign was typed: the first of a contact reads the number afresh
+  // (another position may have given the one shown while this one stood
+  // idle), and row 3 keeps it from then on until the contact is logged, so
+  // that the number the operator sends is the one stored. After an undo
+  // the number taken back stays for the contact logged again.
+  void call_typed(const Band& band, LoggingScreen& screen);
+
   // The commit, before it writes `record` as the band's next entry: the
   // contact is given the number shown, which the operator has sent. When
   // another position gave it since, both contacts keep it (each station
@@ -63,6 +70,7 @@ class SerialNumbers {
 
   contest::SerialNumbersFile file_;
   int shown_ = 0;
+  bool kept_ = false;  // the contact being typed keeps the number shown
 };
 
 }  // namespace logger

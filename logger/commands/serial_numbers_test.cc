@@ -63,16 +63,24 @@ TEST(SerialNumbers, RowThreeShowsTheNumberAndTheCommitGivesItBeforeItsEntry) {
   EXPECT_EQ(f.screen().cursor_row(), 23);
 }
 
-TEST(SerialNumbers, ANumberAnotherPositionGaveMeanwhileIsKeptWithANote) {
+TEST(SerialNumbers, TheFirstCallOfAContactReadsTheNumberAfreshAndKeepsIt) {
   SerialFixture f;
   EXPECT_EQ(f.nr(), "NR 1    ");
+  // Another position gives 1 while this one stands idle: the call typed
+  // brings the number to send up to date.
   EXPECT_EQ(f.other.give({"40", "01-15-85", "14:02", "DL1ABC"}), 1);
-  f.keys("K2AB 599 S5\r");
-  EXPECT_EQ(f.text_at(18, 1, 40), "NR 1 ALSO GIVEN AT ANOTHER POSITION     ");
-  EXPECT_EQ(f.serials(), line(1, 'G', "14:02", "DL1ABC", "40") + line(1, 'G', "14:02", "K2AB"));
+  f.keys("K2AB ");
   EXPECT_EQ(f.nr(), "NR 2    ");
+  // It gives 2 as well once the call is in (the operator may have sent
+  // it): the contact keeps the number shown, and the message row says so.
+  EXPECT_EQ(f.other.give({"40", "01-15-85", "14:02", "DL2ABC"}), 2);
+  f.keys("599 K2AC S5\r");
+  EXPECT_EQ(f.nr(), "NR 3    ");
+  EXPECT_EQ(f.text_at(18, 1, 40), "NR 2 ALSO GIVEN AT ANOTHER POSITION     ");
+  EXPECT_EQ(f.serials(), line(1, 'G', "14:02", "DL1ABC", "40") +
+                             line(2, 'G', "14:02", "DL2ABC", "40") + line(2, 'G', "14:02", "K2AC"));
   // The positions go on from the highest number given.
-  EXPECT_EQ(f.other.next("40"), 2);
+  EXPECT_EQ(f.other.next("40"), 3);
 
   // A sequence per band: the other band's numbers are its own.
   SerialFixture g(/*per_band=*/true);
@@ -93,9 +101,11 @@ TEST(SerialNumbers, UndoShowsTheNumberAgainForTheContactLoggedAgain) {
   f.other.give({"40", "01-15-85", "14:03", "DL1ABC"});
   f.keys("\x1bU");
   EXPECT_EQ(f.nr(), "NR 2    ");
+  f.keys("W1AW ");  // the call typed again, as when a busted one is mended
+  EXPECT_EQ(f.nr(), "NR 2    ");
   f.at(14, 4);
   f.keys("\r");
-  EXPECT_EQ(f.text_at(18, 1, 40).substr(0, 8), "DELETED ");  // no note: 2 was free
+  EXPECT_EQ(f.text_at(18, 1, 9), " NO MATCH");  // no note: 2 was free
   EXPECT_EQ(f.serials(), line(1, 'G', "14:02", "K2AB") + line(2, 'G', "14:03", "W1AW") +
                              line(3, 'G', "14:03", "DL1ABC", "40") + line(2, 'U', "14:03", "W1AW") +
                              line(2, 'G', "14:04", "W1AW"));
