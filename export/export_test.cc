@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "contest/cleanup_journal.h"
 #include "contest/testing/file_bytes.h"
 #include "export/testing/contest_dir.h"
 #include "export/testing/file_readers.h"
@@ -308,6 +309,23 @@ TEST(ContestFiles, MissingBandLogFileIsAnErrorAndNothingIsCreated) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "log_export: band 15: band log file HM15.DAT not found\n");
+}
+
+// A band whose clean-up was cut off may be half rewritten: it is not
+// exported until log_cleanup has put it back.
+TEST(ContestFiles, BandOfAnInterruptedCleanUpIsAnError) {
+  ContestDir dir(1, {"20", "15"});
+  const std::string band = dir.tc.dir.read("HM15.DAT");
+  dir.tc.dir.write(
+      "CLEANUP$.TMP",
+      contest::journal_bytes(
+          {.file = "HM15.DAT", .old_length = band.size(), .offset = 0, .saved = band}));
+  const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "log_export: band 15: band log file HM15.DAT was left half rewritten by an "
+            "interrupted clean-up: run log_cleanup\n");
 }
 
 TEST(ContestFiles, MissingOrUnfinishedContestFile) {

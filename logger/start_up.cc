@@ -6,6 +6,7 @@
 
 #include "aids/rig_monitor.h"
 #include "console/console.h"
+#include "contest/cleanup_journal.h"
 #include "contest/contest_file.h"
 #include "logger/command_table.h"
 #include "logger/logger.h"
@@ -20,6 +21,10 @@ constexpr int kContestFileNumber = 1;
 // Below the band prompt asked again, after the band log file name, when
 // another logger holds the band asked for.
 constexpr std::string_view kBandInUseMessage = " IS IN USE AT ANOTHER POSITION";
+// The same, when a clean-up of the band log file was cut off and may have
+// left it half rewritten.
+constexpr std::string_view kCleanupInterruptedMessage =
+    ": A CLEAN-UP WAS INTERRUPTED, RUN LOG_CLEANUP FIRST";
 // On the message row of the logging screen when no lock could be had (a
 // read-only contest directory, a file system without locks): the operator
 // may log, but nothing keeps a second position off the band.
@@ -111,11 +116,14 @@ void start_up(Logger& lg) {
   for (;;) {
     const std::string band_file = choose_band(con, lg.settings, notice);
     lock = lg.band.take(band_file, lg.settings.description);
-    if (lock != BandLock::Result::kInUse) break;
+    const bool interrupted =
+        lock != BandLock::Result::kInUse && contest::cleanup_interrupted(con.disk, band_file);
+    if (lock != BandLock::Result::kInUse && !interrupted) break;
     // As after an illegal band the screen moves up one row for the prompt
     // again, which this time has the reason below it.
+    lg.band.clear();
     con.print().end();
-    notice = band_file + std::string(kBandInUseMessage);
+    notice = band_file + std::string(interrupted ? kCleanupInterruptedMessage : kBandInUseMessage);
   }
   lg.modes.mode = "PH";
   // Each new exchange shows on row 3 of the banner screen as it is found.

@@ -126,12 +126,10 @@ class FaultyDisk : public Disk {
   void fail_sync(int nth, int error);
   // The n-th read_at from now on fails with `error`.
   void fail_read(int nth, int error);
-  // The n-th read_at, or write_at or append, from now on first raises
+  // The n-th read_at, write_at or append, or sync, from now on first raises
   // `signal` in the process (an end signal arriving during file work).
   void signal_at_read(int nth, int signal);
   void signal_at_write(int nth, int signal);
-  // The n-th sync from now on first raises `signal` (SIGKILL: the program
-  // killed between a write and its sync).
   void signal_at_sync(int nth, int signal);
   // The next lock fails with `error` (EROFS, ENOLCK, ...).
   void fail_lock(int error) { fail_lock_errno_ = error; }
