@@ -86,6 +86,8 @@ struct Contact {
   bool cw = false;   // CW, otherwise phone
   std::string op;    // operator call sign, blanks removed at both ends
   ReceivedExchange received;
+  // The serial number sent (set_sent_serials); 0: none.
+  int sent_serial = 0;
 };
 
 struct Contacts {

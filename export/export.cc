@@ -5,6 +5,7 @@
 #include <map>
 
 #include "console/ascii.h"
+#include "export/sent_serials.h"
 
 namespace contest_export {
 namespace {
@@ -135,9 +136,11 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
     // Every part stands on every line: the contacts that lack one were
     // left out as bad entries.
     const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
-    tag("QSO", joined({band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"),
-                       time_text(c.utc), options.call, sent_report, options.sent, c.call,
-                       c.received.rst, c.received.exchange}));
+    const std::string sent =
+        c.sent_serial > 0 ? sent_with_serial(options.sent, c.sent_serial) : options.sent;
+    tag("QSO",
+        joined({band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"), time_text(c.utc),
+                options.call, sent_report, sent, c.call, c.received.rst, c.received.exchange}));
   }
   out += "END-OF-LOG:";
   out += kLineEnd;
@@ -180,6 +183,7 @@ std::string write_adif(const Options& options, const ContestLog& log,
       if (!c.received.rst.empty()) field("RST_RCVD", c.received.rst);
       field("RST_SENT", sent_rst(options, c));
     }
+    if (c.sent_serial > 0) field("STX", std::to_string(c.sent_serial));
     for (const auto& [name, data] : c.received.adif) field(name, data);
     if (const std::string received = joined({c.received.rst, c.received.exchange});
         !received.empty())
@@ -200,6 +204,15 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
   rules.whole_exchange = options.format == Format::kCabrillo;
   rules.zones = options.zones;
   Contacts contacts = make_contacts(log, rules);
+  const bool serial_in_sent =
+      options.format == Format::kCabrillo && options.sent.find('#') != std::string::npos;
+  if (serial_in_sent &&
+      !contest::includes_kind(log.settings.exchange_code, contest::kSerialNumbers))
+    throw ExportError(
+        "--sent: # stands for the serial number sent, and this contest has no "
+        "serial numbers in its exchange");
+  std::vector<std::string> serial_warnings =
+      set_sent_serials(log, contacts.contacts, disk, serial_in_sent);
   const std::vector<contest::BandInfo> bands = resolve_bands(options, log, contacts.contacts);
   ExportResult result;
   std::vector<contest::BandInfo> at;
@@ -215,6 +228,7 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
   result.skipped = std::move(contacts.skipped);
   if (options.format == Format::kCabrillo)
     result.warnings = missing_header_warnings(options.contest, options.header);
+  result.warnings.insert(result.warnings.end(), serial_warnings.begin(), serial_warnings.end());
   result.protected_files = log.band_files;
   result.protected_files.insert(result.protected_files.begin(),
                                 std::string(contest::kContestFileName));

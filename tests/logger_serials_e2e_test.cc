@@ -4,6 +4,7 @@
 // contact with the number its position showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,37 @@ TEST(LoggerSerials, TwoPositionsShareOneSequenceAndTheExportCarriesTheNumbersSho
   for (const char* held :
        {"    1 G 20 ", "    2 G 40 ", "    3 D 20 ", "    4 U 40 ", "    5 G 20 ", "    4 G 40 "})
     EXPECT_NE(serials.find(held), std::string::npos) << held << " in\n" << serials;
+
+  // The export: each QSO line with the number its position showed; 3 is
+  // nowhere.
+  const std::string exporter = e2e::TmuxSession::program_path("log_export");
+  e2e::Finished cabrillo = e2e::run_program({exporter, "--call", "W2XYZ", "--contest", "CQ-WPX-CW",
+                                             "--category-operator", "SINGLE-OP", "--sent", "#"},
+                                            {.directory = dir.path()});
+  ASSERT_EQ(cabrillo.status, 0) << cabrillo.err;
+  EXPECT_EQ(cabrillo.err, "");
+  std::vector<std::string> sent;
+  for (const std::string& line : e2e::lines_of(cabrillo.out)) {
+    if (!line.starts_with("QSO: ")) continue;
+    // QSO: freq mode date time call rst-sent serial-sent call ...
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t end = std::min(line.find(' ', at), line.size());
+      if (end > at) fields.push_back(line.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_GE(fields.size(), 9u) << line;
+    sent.push_back(fields[7] + " " + fields[8]);
+  }
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, (std::vector<std::string>{"001 K2AB", "002 W1AW", "004 DL1ABC", "005 N2BB"}))
+      << cabrillo.out;
+
+  e2e::Finished adif = e2e::run_program({exporter, "--format", "adif"}, {.directory = dir.path()});
+  ASSERT_EQ(adif.status, 0) << adif.err;
+  for (const char* field : {"<CALL:4>K2AB ", "<STX:1>1 ", "<STX:1>2 ", "<STX:1>4 ", "<STX:1>5 "})
+    EXPECT_NE(adif.out.find(field), std::string::npos) << field << " in\n" << adif.out;
+  EXPECT_EQ(adif.out.find("<STX:1>3 "), std::string::npos) << adif.out;
 }
 
 TEST(LoggerSerials, SerialsInAContestWithoutSerialNumbersIsAUsageError) {
