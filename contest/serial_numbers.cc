@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <utility>
 
 #include "console/ascii.h"
 #include "console/disk.h"
@@ -119,26 +121,25 @@ SerialLedger::SerialLedger(const std::vector<SerialLine>& lines) {
   // known by its band too (an edit never moves a contact to another band).
   struct Entry {
     int number;
-    std::string band;
     const SerialLine* last;
   };
   std::vector<Entry> entries;
+  std::map<std::pair<int, std::string_view>, std::size_t> place;  // of each number on its band
   for (const SerialLine& line : lines) {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
-      return e.number == line.number && e.band == line.contact.band;
-    });
-    if (it == entries.end())
-      entries.push_back({line.number, line.contact.band, &line});
-    else
-      it->last = &line;
+    const auto [it, first] = place.try_emplace({line.number, line.contact.band}, entries.size());
+    if (first) {
+      entries.push_back({line.number, &line});
+    } else {
+      entries[it->second].last = &line;
+    }
   }
   for (const Entry& e : entries) {
-    if (holds_a_contact(*e.last))
+    if (holds_a_contact(*e.last)) {
       held_.push_back({e.number, e.last->contact});
-    else if (e.last->kind == SerialLine::Kind::kDeleted)
+    } else if (e.last->kind == SerialLine::Kind::kDeleted) {
       unused_.push_back({e.number, e.last->contact});
+    }
   }
-  claimed_.assign(held_.size(), false);
 }
 
 int SerialLedger::next(std::string_view band, bool per_band) const {
@@ -149,13 +150,22 @@ int SerialLedger::next(std::string_view band, bool per_band) const {
   return highest + 1;
 }
 
+std::string SerialLedger::key_of(const SerialContact& c) {
+  return c.band + '\n' + c.date + '\n' + c.time + '\n' + c.call;
+}
+
 std::optional<int> SerialLedger::claim(const SerialContact& contact) {
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    if (claimed_[i] || !(held_[i].contact == contact)) continue;
-    claimed_[i] = true;
-    return held_[i].number;
+  if (!claims_started_) {
+    // Each list from its end, so that a claim takes the first in file
+    // order.
+    for (std::size_t i = held_.size(); i-- > 0;) unclaimed_[key_of(held_[i].contact)].push_back(i);
+    claims_started_ = true;
   }
-  return std::nullopt;
+  const auto it = unclaimed_.find(key_of(contact));
+  if (it == unclaimed_.end() || it->second.empty()) return std::nullopt;
+  const std::size_t i = it->second.back();
+  it->second.pop_back();
+  return held_[i].number;
 }
 
 template <typename Step>

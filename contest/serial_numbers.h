@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace console {
@@ -97,8 +98,14 @@ class SerialLedger {
   std::optional<int> claim(const SerialContact& contact);
 
  private:
+  // A contact's band, date, time and call as one key.
+  static std::string key_of(const SerialContact& contact);
+
   std::vector<Held> held_;
-  std::vector<bool> claimed_;
+  // The places in `held_` of the numbers each contact holds that are not
+  // claimed yet, the first in file order last.
+  std::unordered_map<std::string, std::vector<std::size_t>> unclaimed_;
+  bool claims_started_ = false;  // unclaimed_ is made at the first claim
   // The numbers left unused by a delete, with their bands: never given
   // again.
   std::vector<Held> unused_;
