@@ -2,9 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/clock.h"
 #include "contest/band_log.h"
+#include "contest/band_log_file.h"
 #include "logger/band/band.h"
 #include "logger/commands/serial_numbers.h"
 #include "logger/entry/parsing.h"
@@ -42,7 +44,7 @@ contest::BandLogRecord entry_record(const CurrentContact& c, const Modes& modes,
 
 void enter_key(const contest::Settings& contest, const Modes& modes, Band& band, EntryState& entry,
                LoggingScreen& screen, const aids::Countries* countries) {
-  band.reopen();
+  band.reopen_for_commit();
   entry.commit_request = true;
   // The pending word last, as if a blank had ended it: a call typed last is
   // looked up (and its dupe warning shown) right before it is logged.
@@ -52,10 +54,11 @@ void enter_key(const contest::Settings& contest, const Modes& modes, Band& band,
 void commit(const contest::Settings& contest, const Modes& modes, console::Clock& clock, Band& band,
             CurrentContact& contact, LoggingScreen& screen, std::string_view ninth,
             SerialNumbers* serials) {
+  contest::BandLogFile file = band.file_for_commit();
   if (band.full()) {
     // Neither the log lines nor the call index have room: nothing is
-    // written and the contact stays for the operator to see.
-    band.close();
+    // written (the file closes unchanged) and the contact stays for the
+    // operator to see.
     screen.message(kLogFullMessage);
     return;
   }
@@ -70,7 +73,8 @@ void commit(const contest::Settings& contest, const Modes& modes, console::Clock
   // The number is on the disk before the entry: a crash between the two
   // leaves a number given to no contact, never a contact without one.
   if (serials != nullptr) serials->give(band, record, screen);
-  if (band.append(record).new_multiplier) screen.show_multiplier_count(band.worked().count());
+  if (band.append(std::move(file), record).new_multiplier)
+    screen.show_multiplier_count(band.worked().count());
   if (serials != nullptr) serials->show_next(band, screen);
   screen.show_recent_entries(band.log());
 }

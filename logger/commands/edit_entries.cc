@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "contest/band_log.h"
+#include "contest/band_log_file.h"
 #include "contest/log_line.h"
 #include "logger/band/band.h"
 #include "logger/commands/serial_numbers.h"
@@ -30,12 +32,11 @@ contest::BandLogRecord edited_record(contest::BandLogRecord record, std::string_
 
 void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& screen,
                     SerialNumbers* serials) {
-  band.reopen();
+  contest::BandLogFile file = band.reopen();
   const int n = screen.ask_number(keyboard, "DELETE WHAT ENTRY NUMBER?       ");
   if (n < 1 || n > band.last()) {
     screen.message(kCancelled);
-    band.close();
-    return;
+    return;  // the file closes unchanged
   }
   // The entry goes from the band log file before its number is marked
   // unused: a crash between the two leaves the number held by no entry.
@@ -43,9 +44,9 @@ void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& scre
   contest::BandLogRecord record;
   if (serials != nullptr) {
     number = serials->number_of(band, n);
-    record = band.read(n);
+    record = file.read(n);
   }
-  const std::string removed = band.remove(n);
+  const std::string removed = band.remove(std::move(file), n);
   if (number) serials->deleted(band, *number, record, screen);
   screen.message("DELETED " + removed + std::string(20, ' '));
   screen.show_recent_entries(band.log());
@@ -53,18 +54,17 @@ void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& scre
 
 void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
                   const aids::Countries* countries, SerialNumbers* serials) {
-  band.reopen();
+  contest::BandLogFile file = band.reopen();
   const int last = band.last();
   if (last < 1) {
-    // Nothing to take back.
+    // Nothing to take back; the file closes unchanged.
     screen.message(kCancelled);
-    band.close();
     return;
   }
 
   // The newest entry's call, exchange and RST value become the current
   // contact again, as stored, so the next Enter logs them anew.
-  const contest::BandLogRecord newest = band.read(last);
+  const contest::BandLogRecord newest = file.read(last);
   contact.prefix = newest.prefix;
   contact.suffix = newest.suffix;
   contact.exchange = newest.exchange;
@@ -83,7 +83,7 @@ void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
 
   const std::optional<int> number =
       serials != nullptr ? serials->number_of(band, last) : std::nullopt;
-  band.remove(last);
+  band.remove(std::move(file), last);
   // As for the delete: the entry first, then its number.
   if (number) serials->taken_back(band, *number, newest, screen);
   screen.message("DELETED " + form + std::string(20, ' '));
@@ -110,11 +110,11 @@ void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& w
     return;
   }
 
-  band.reopen();
+  contest::BandLogFile file = band.reopen();
   const std::optional<int> number = serials != nullptr ? serials->number_of(band, n) : std::nullopt;
-  const contest::BandLogRecord before = band.read(n);
+  const contest::BandLogRecord before = file.read(n);
   const contest::BandLogRecord after = edited_record(before, edited);
-  band.rewrite(n, after);
+  band.rewrite(std::move(file), n, after);
   if (number) serials->edited(band, *number, before, after, screen);
 }
 
