@@ -211,8 +211,11 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
     throw ExportError(
         "--sent: # stands for the serial number sent, and this contest has no "
         "serial numbers in its exchange");
-  std::vector<std::string> serial_warnings =
-      set_sent_serials(log, contacts.contacts, disk, serial_in_sent);
+  // The numbers sent go to a Cabrillo file only through '#', to ADIF's STX
+  // whenever SERIALS.DAT holds them.
+  std::vector<std::string> serial_warnings;
+  if (options.format == Format::kAdif || serial_in_sent)
+    serial_warnings = set_sent_serials(log, contacts.contacts, disk, serial_in_sent);
   const std::vector<contest::BandInfo> bands = resolve_bands(options, log, contacts.contacts);
   ExportResult result;
   std::vector<contest::BandInfo> at;

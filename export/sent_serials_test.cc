@@ -87,6 +87,8 @@ TEST(SentSerials, AContactWithoutANumberIsNumberedByItsPlaceInTime) {
   std::string serials = kSerials;
   serials.erase(serials.find("    4 G 20"), 36);
   dir.tc.dir.write("SERIALS.DAT", serials);
+  // A Cabrillo file that does not name the number sent says nothing of it.
+  EXPECT_EQ(dir.run({"--call", "W2XYZ", "--sent", "S"}).err.find("SERIALS.DAT"), std::string::npos);
   ContestDir::Run run = dir.run({"--call", "W2XYZ", "--sent", "#"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("log_export: band 20 (HM20.DAT), entry 2: no serial number in "
@@ -114,6 +116,7 @@ TEST(SentSerials, NothingChangesWithoutTheNumbersAndHashNeedsASerialContest) {
   FourContacts dir;
   ContestDir::Run run = dir.run({"--call", "W2XYZ", "--sent", "001"});
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("SERIALS.DAT"), std::string::npos) << run.err;
   EXPECT_EQ(sent_of(run.out),
             (std::vector<std::string>{"599 001", "599 001", "599 001", "599 001"}));
   run = dir.run({"--format", "adif"});
