@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "console/ascii.h"
@@ -122,22 +123,28 @@ SerialLedger::SerialLedger(const std::vector<SerialLine>& lines) {
   struct Entry {
     int number;
     const SerialLine* last;
+    const SerialLine* before;  // the line before the last
   };
   std::vector<Entry> entries;
   std::map<std::pair<int, std::string_view>, std::size_t> place;  // of each number on its band
   for (const SerialLine& line : lines) {
     const auto [it, first] = place.try_emplace({line.number, line.contact.band}, entries.size());
     if (first) {
-      entries.push_back({line.number, &line});
+      entries.push_back({line.number, &line, nullptr});
     } else {
+      entries[it->second].before = entries[it->second].last;
       entries[it->second].last = &line;
     }
   }
   for (const Entry& e : entries) {
     if (holds_a_contact(*e.last)) {
-      held_.push_back({e.number, e.last->contact});
+      Held h{e.number, e.last->contact, std::nullopt};
+      if (e.last->kind == SerialLine::Kind::kMoved && e.before != nullptr &&
+          holds_a_contact(*e.before))
+        h.before_edit = e.before->contact;
+      held_.push_back(std::move(h));
     } else if (e.last->kind == SerialLine::Kind::kDeleted) {
-      unused_.push_back({e.number, e.last->contact});
+      unused_.push_back({e.number, e.last->contact, std::nullopt});
     }
   }
 }
@@ -150,22 +157,34 @@ int SerialLedger::next(std::string_view band, bool per_band) const {
   return highest + 1;
 }
 
-std::string SerialLedger::key_of(const SerialContact& c) {
-  return c.band + '\n' + c.date + '\n' + c.time + '\n' + c.call;
-}
-
-std::optional<int> SerialLedger::claim(const SerialContact& contact) {
-  if (!claims_started_) {
-    // Each list from its end, so that a claim takes the first in file
-    // order.
-    for (std::size_t i = held_.size(); i-- > 0;) unclaimed_[key_of(held_[i].contact)].push_back(i);
-    claims_started_ = true;
+std::vector<std::optional<int>> SerialLedger::numbers_of(
+    const std::vector<SerialContact>& contacts) const {
+  const auto key_of = [](const SerialContact& c) {
+    return c.band + '\n' + c.date + '\n' + c.time + '\n' + c.call;
+  };
+  // The places in held_ of each contact's numbers, the first in file order
+  // last, so that each claim takes the last.
+  std::unordered_map<std::string, std::vector<std::size_t>> unclaimed;
+  for (std::size_t i = held_.size(); i-- > 0;) unclaimed[key_of(held_[i].contact)].push_back(i);
+  std::vector<bool> claimed(held_.size(), false);
+  std::vector<std::optional<int>> numbers(contacts.size());
+  for (std::size_t c = 0; c < contacts.size(); ++c) {
+    const auto it = unclaimed.find(key_of(contacts[c]));
+    if (it == unclaimed.end() || it->second.empty()) continue;
+    claimed[it->second.back()] = true;
+    numbers[c] = held_[it->second.back()].number;
+    it->second.pop_back();
   }
-  const auto it = unclaimed_.find(key_of(contact));
-  if (it == unclaimed_.end() || it->second.empty()) return std::nullopt;
-  const std::size_t i = it->second.back();
-  it->second.pop_back();
-  return held_[i].number;
+  for (std::size_t c = 0; c < contacts.size(); ++c) {
+    if (numbers[c]) continue;
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+      if (claimed[i] || !held_[i].before_edit || !(*held_[i].before_edit == contacts[c])) continue;
+      claimed[i] = true;
+      numbers[c] = held_[i].number;
+      break;
+    }
+  }
+  return numbers;
 }
 
 template <typename Step>

@@ -89,23 +89,22 @@ class SerialLedger {
   struct Held {
     int number;
     SerialContact contact;
+    // Moved by an edit: the contact it held before the last edit.
+    std::optional<SerialContact> before_edit;
   };
   const std::vector<Held>& held() const { return held_; }
 
-  // The number a contact holds: the first not yet claimed of the numbers
-  // held by contacts like it, so repeated calls for alike contacts give
-  // their numbers in file order. Nothing when no number is left for it.
-  std::optional<int> claim(const SerialContact& contact);
+  // The number each of `contacts` holds (those of a log, in log order),
+  // nothing for one the file holds none for. Contacts alike in band, date,
+  // time and call take the numbers held by such contacts in file order.
+  // An edit's line goes to the disk before the edited record: a contact
+  // still as it stood before its last edit (the edit cut off between the
+  // two) keeps the number the edit moved, when no contact holds it as
+  // edited.
+  std::vector<std::optional<int>> numbers_of(const std::vector<SerialContact>& contacts) const;
 
  private:
-  // A contact's band, date, time and call as one key.
-  static std::string key_of(const SerialContact& contact);
-
   std::vector<Held> held_;
-  // The places in `held_` of the numbers each contact holds that are not
-  // claimed yet, the first in file order last.
-  std::unordered_map<std::string, std::vector<std::size_t>> unclaimed_;
-  bool claims_started_ = false;  // unclaimed_ is made at the first claim
   // The numbers left unused by a delete, with their bands: never given
   // again.
   std::vector<Held> unused_;

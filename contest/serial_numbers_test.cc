@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,14 @@ TEST(SerialLedger, GapsStayAndTheLastTakenBackIsGivenAgain) {
   EXPECT_EQ(ledger.next("20", true), 2);
   EXPECT_EQ(ledger.next("80", true), 1);
   ASSERT_EQ(ledger.held().size(), 2u);
-  EXPECT_EQ(ledger.claim(contact("40", "W1AW")), std::nullopt);  // the edit moved it
-  EXPECT_EQ(ledger.claim(contact("40", "W1AX")), 2);
-  EXPECT_EQ(ledger.claim(contact("20", "VE3XYZ")), std::nullopt);
+  using Numbers = std::vector<std::optional<int>>;
+  // The edit moved 2 to W1AX; the number taken back is held by none.
+  EXPECT_EQ(ledger.numbers_of({contact("40", "W1AW"), contact("40", "W1AX"),
+                               contact("20", "VE3XYZ"), contact("20", "K2AB")}),
+            (Numbers{std::nullopt, 2, std::nullopt, 1}));
+  // An edit cut off after its line, before its record: the contact as it
+  // stood keeps its number.
+  EXPECT_EQ(ledger.numbers_of({contact("20", "K2AB"), contact("40", "W1AW")}), (Numbers{1, 2}));
 
   // A deleted contact keeps its number in the file: it is never given again.
   SerialLedger after_delete(
@@ -80,9 +86,9 @@ TEST(SerialLedger, AlikeContactsTakeTheirNumbersInFileOrder) {
   SerialLedger ledger({{4, Kind::kGiven, contact("20", "K2AB")},
                        {5, Kind::kGiven, contact("20", "W1AW")},
                        {6, Kind::kGiven, contact("20", "K2AB")}});
-  EXPECT_EQ(ledger.claim(contact("20", "K2AB")), 4);
-  EXPECT_EQ(ledger.claim(contact("20", "K2AB")), 6);
-  EXPECT_EQ(ledger.claim(contact("20", "K2AB")), std::nullopt);
+  EXPECT_EQ(ledger.numbers_of({contact("20", "K2AB"), contact("20", "W1AW"), contact("20", "K2AB"),
+                               contact("20", "K2AB")}),
+            (std::vector<std::optional<int>>{4, 5, 6, std::nullopt}));
 }
 
 TEST(SerialNumbersFile, TwoPositionsShareOneSequenceAndEachLineIsSyncedBeforeItReturns) {
@@ -130,7 +136,8 @@ TEST(SerialNumbersFile, UndoFreesItsNumberDeleteLeavesAGapAndEditsMoveIt) {
             "    2 D 20     01-15-85 14:05 W1AX\r\n");
   SerialLedger ledger(file.read());
   EXPECT_TRUE(ledger.held().empty());
-  EXPECT_EQ(ledger.claim(contact("20", "W1AX", "14:05")), std::nullopt);
+  EXPECT_EQ(ledger.numbers_of({contact("20", "W1AX", "14:05")}),
+            std::vector<std::optional<int>>{std::nullopt});
 }
 
 TEST(SerialNumbersFile, TheNumberShownIsGivenEvenWhenAnotherPositionGaveItMeanwhile) {
@@ -141,8 +148,9 @@ TEST(SerialNumbersFile, TheNumberShownIsGivenEvenWhenAnotherPositionGaveItMeanwh
   EXPECT_TRUE(on40.give(contact("40", "W1AW"), on40.next("40")));
   EXPECT_FALSE(on20.give(contact("20", "K2AB"), shown));
   SerialLedger ledger(on20.read());
-  EXPECT_EQ(ledger.claim(contact("40", "W1AW")), 1);
-  EXPECT_EQ(ledger.claim(contact("20", "K2AB")), 1);  // both stations received 1
+  // Both stations received 1.
+  EXPECT_EQ(ledger.numbers_of({contact("40", "W1AW"), contact("20", "K2AB")}),
+            (std::vector<std::optional<int>>{1, 1}));
   EXPECT_EQ(ledger.next("20", false), 2);
 }
 

@@ -27,16 +27,16 @@ std::vector<std::string> set_sent_serials(const ContestLog& log, std::vector<Con
   const std::vector<contest::SerialLine> lines = read_serial_lines(disk);
   if (lines.empty() && !wanted) return {};
 
-  // Every entry claims its number in log order, band by band and entry by
+  // Every entry takes its number in log order, band by band and entry by
   // entry, as the logger counts entries alike in band, date, time and call;
-  // the entries left out of the file claim theirs too.
-  contest::SerialLedger ledger(lines);
+  // the entries left out of the file take theirs too.
+  std::vector<contest::SerialContact> entries;
+  for (const LoggedEntry& e : log.entries)
+    entries.push_back(contest::SerialContact::of(e.band, e.prefix, e.suffix, e.date, e.time));
+  const std::vector<std::optional<int>> numbers = contest::SerialLedger(lines).numbers_of(entries);
   std::map<const LoggedEntry*, int> held;
-  for (const LoggedEntry& e : log.entries) {
-    if (const std::optional<int> number =
-            ledger.claim(contest::SerialContact::of(e.band, e.prefix, e.suffix, e.date, e.time)))
-      held[&e] = *number;
-  }
+  for (std::size_t i = 0; i < log.entries.size(); ++i)
+    if (numbers[i]) held[&log.entries[i]] = *numbers[i];
 
   std::vector<std::string> warnings;
   const std::string file(contest::kSerialsFileName);

@@ -1,6 +1,6 @@
 // The serial numbers when the logger is killed (SIGKILL) in the middle of
-// an operation: before each write and each sync that a commit, an undo and
-// a delete make, in turn, in a child process. Whatever the moment, every
+// an operation: before each write and each sync that a commit, an undo, a
+// delete and an edit make, in turn, in a child process. Whatever the moment, every
 // contact the band log file holds has its number in SERIALS.DAT, no two of
 // its contacts share one, and the numbers shown are never given again to
 // another contact of the band.
@@ -39,6 +39,10 @@ const Operation kOperations[] = {
     {"delete of the newest entry",
      "\x1b"
      "E3\r"},
+    // W1AW edited to W1AX, typed over the start of its line.
+    {"edit of entry 2",
+     "\x1b"
+     "F2\r  W1  AX\r"},
 };
 
 // Three contacts logged, each with its number, and the clock a minute on.
@@ -60,7 +64,9 @@ Calls calls_of(const Operation& op) {
   SerialNumbersFixture f;
   log_three(f);
   const int writes = f.tc.disk.writes(), syncs = f.tc.disk.syncs();
+  const std::string before = f.band();
   f.keys(op.keys);
+  EXPECT_NE(f.band(), before) << op.name << " changed nothing";
   return {f.tc.disk.writes() - writes, f.tc.disk.syncs() - syncs};
 }
 
@@ -85,27 +91,32 @@ bool killed_at(SerialNumbersFixture& f, const Operation& op, bool at_sync, int n
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// Every entry of the band log file claims a number of its own.
+// Every entry of the band log file holds a number of its own.
 void expect_every_contact_numbered(const SerialNumbersFixture& f) {
   const std::string band = f.tc.dir.read(testing::kBandFile);
-  contest::SerialLedger ledger(contest::parse_serial_lines(f.serials()));
-  std::set<int> numbers;
-  std::set<std::string> records;
+  std::vector<std::string> records;
+  std::vector<contest::SerialContact> entries;
   for (int r = 1; r <= contest::kMaxEntries; ++r) {
     const std::string bytes = contest::testing::record_at(band, r);
     if (bytes.empty() || bytes[0] == contest::testing::kMarker) break;
     const contest::testing::Record e = contest::testing::record_of_bytes(bytes);
-    const std::optional<int> number =
-        ledger.claim(contest::SerialContact::of("20", e.prefix, e.suffix, e.date, e.time));
+    records.push_back(bytes);
+    entries.push_back(contest::SerialContact::of("20", e.prefix, e.suffix, e.date, e.time));
+  }
+  const std::vector<std::optional<int>> numbers =
+      contest::SerialLedger(contest::parse_serial_lines(f.serials())).numbers_of(entries);
+  std::set<int> given;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     // A delete moves the newest entry into the deleted one's record before
     // it writes the marker after the new last entry: killed between the
     // two, the newest entry stands twice, one contact with one number.
-    const bool copy = !records.insert(bytes).second;
-    EXPECT_TRUE(number.has_value() || copy)
-        << "entry " << r << " " << e.prefix << e.suffix << " has no number in\n"
+    const bool copy = !seen.insert(records[i]).second;
+    EXPECT_TRUE(numbers[i].has_value() || copy)
+        << "entry " << i + 1 << " " << entries[i].call << " has no number in\n"
         << f.serials();
-    if (number) {
-      EXPECT_TRUE(numbers.insert(*number).second) << "number " << *number << " twice";
+    if (numbers[i]) {
+      EXPECT_TRUE(given.insert(*numbers[i]).second) << "number " << *numbers[i] << " twice";
     }
   }
 }

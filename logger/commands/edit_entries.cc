@@ -1,5 +1,6 @@
 #include "logger/commands/edit_entries.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,8 +115,9 @@ void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& w
   const std::optional<int> number = serials != nullptr ? serials->number_of(band, n) : std::nullopt;
   const contest::BandLogRecord before = file.read(n);
   const contest::BandLogRecord after = edited_record(before, edited);
+  if (number) serials->edit(band, *number, before, after);
   band.rewrite(std::move(file), n, after);
-  if (number) serials->edited(band, *number, before, after, screen);
+  if (serials != nullptr) serials->show_next(band, screen);
 }
 
 }  // namespace logger

@@ -1,6 +1,7 @@
 #include "logger/commands/serial_numbers.h"
 
 #include <string>
+#include <vector>
 
 #include "contest/log_line.h"
 #include "logger/band/band.h"
@@ -48,16 +49,9 @@ void SerialNumbers::give(const Band& band, const contest::BandLogRecord& record,
 }
 
 std::optional<int> SerialNumbers::number_of(const Band& band, int n) {
-  // Entries alike in band, date, time and call hold their numbers in the
-  // order they were given, which is their order in the log.
-  const contest::SerialContact contact = contact_of(band, band.log().line(n));
-  int alike_before = 0;
-  for (int i = 1; i < n; ++i)
-    if (contact_of(band, band.log().line(i)) == contact) ++alike_before;
-  contest::SerialLedger ledger(file_.read());
-  std::optional<int> number;
-  for (int i = 0; i <= alike_before; ++i) number = ledger.claim(contact);
-  return number;
+  std::vector<contest::SerialContact> entries;
+  for (int i = 1; i <= band.last(); ++i) entries.push_back(contact_of(band, band.log().line(i)));
+  return contest::SerialLedger(file_.read()).numbers_of(entries)[static_cast<std::size_t>(n - 1)];
 }
 
 void SerialNumbers::taken_back(const Band& band, int number, const contest::BandLogRecord& record,
@@ -73,11 +67,10 @@ void SerialNumbers::deleted(const Band& band, int number, const contest::BandLog
   show_next(band, screen);
 }
 
-void SerialNumbers::edited(const Band& band, int number, const contest::BandLogRecord& before,
-                           const contest::BandLogRecord& after, LoggingScreen& screen) {
+void SerialNumbers::edit(const Band& band, int number, const contest::BandLogRecord& before,
+                         const contest::BandLogRecord& after) {
   const contest::SerialContact moved = contact_of(band, after);
   if (!(moved == contact_of(band, before))) file_.move(number, moved);
-  show_next(band, screen);
 }
 
 }  // namespace logger

@@ -60,10 +60,12 @@ class SerialNumbers {
   // unused.
   void deleted(const Band& band, int number, const contest::BandLogRecord& record,
                LoggingScreen& screen);
-  // After an edit rewrote `before` as `after`: the number follows the
-  // contact when its date, time or call changed.
-  void edited(const Band& band, int number, const contest::BandLogRecord& before,
-              const contest::BandLogRecord& after, LoggingScreen& screen);
+  // Before an edit rewrites `before` as `after`: the number follows the
+  // contact when its date, time or call changes. The line is on the disk
+  // first, and a contact still as it was before the edit keeps the number
+  // (SerialLedger::numbers_of), so a crash between the two loses none.
+  void edit(const Band& band, int number, const contest::BandLogRecord& before,
+            const contest::BandLogRecord& after);
 
  private:
   void show(int number, LoggingScreen& screen);

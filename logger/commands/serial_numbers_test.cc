@@ -136,7 +136,8 @@ TEST(SerialNumbers, ADeleteLeavesItsNumberUnusedAndAnEditMovesIt) {
   // not the deleted contact's.
   f.at(14, 2);
   f.keys("K2AB S7\r");
-  EXPECT_EQ(contest::SerialLedger(f.other.read()).claim({"20", "01-15-85", "14:02", "K2AB"}), 3);
+  EXPECT_EQ(contest::SerialLedger(f.other.read()).numbers_of({{"20", "01-15-85", "14:02", "K2AB"}}),
+            std::vector<std::optional<int>>{3});
 
   // W1AW, now entry 1, edited to W1AX: its number goes with it.
   const std::string before = f.serials();
