@@ -94,6 +94,19 @@ BandLogRecord BandLogRecord::blank_end_of_log_marker() {
   return r;
 }
 
+BandLogRecord BandLogRecord::from_bytes(std::string_view bytes) {
+  std::string record(bytes.substr(0, kRecordLength));
+  record.resize(kRecordLength, '\0');
+  BandLogRecord r;
+  std::size_t at = 0;
+  for (int k = 0; k < 10; ++k) {
+    const auto width = static_cast<std::size_t>(kWidths[k]);
+    r.*kFields[k] = record.substr(at, width);
+    at += width;
+  }
+  return r;
+}
+
 std::optional<long> stored_frequency_khz(std::string_view field) {
   while (!field.empty() && field.back() == '\0') field.remove_suffix(1);
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
@@ -143,6 +156,17 @@ void read_entries(console::Files& files, int number,
   const long long size = files.record_file_size(number);
   for (int r = 1; r <= kMaxEntries && static_cast<long long>(r - 1) * kRecordLength < size; ++r) {
     const BandLogRecord record = read_record(files, number, r);
+    if (record.is_end_of_log_marker()) return;
+    entry(r, record);
+  }
+}
+
+void entries_of_bytes(std::string_view bytes,
+                      const std::function<void(int, const BandLogRecord&)>& entry) {
+  for (int r = 1;
+       r <= kMaxEntries && static_cast<std::size_t>(r - 1) * kRecordLength < bytes.size(); ++r) {
+    const BandLogRecord record =
+        BandLogRecord::from_bytes(bytes.substr(static_cast<std::size_t>(r - 1) * kRecordLength));
     if (record.is_end_of_log_marker()) return;
     entry(r, record);
   }

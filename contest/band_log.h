@@ -72,6 +72,10 @@ struct BandLogRecord {
   // The end-of-log marker with every other field blank, as a band log file
   // rebuilt from text ends.
   static BandLogRecord blank_end_of_log_marker();
+  // The record that the bytes of one record of the file stand for: the
+  // fields in file order; bytes past the end of `bytes` (a record cut by
+  // the end of its file) read as zero bytes.
+  static BandLogRecord from_bytes(std::string_view bytes);
 };
 
 // The frequency a record's ninth field holds, as the logger stores a rig's:
@@ -102,5 +106,8 @@ void write_empty_log(console::Files& files, int number);
 // record cut short reads as zero bytes past the end).
 void read_entries(console::Files& files, int number,
                   const std::function<void(int, const BandLogRecord&)>& entry);
+// The same for a band log file read whole into `bytes`, by the same rule.
+void entries_of_bytes(std::string_view bytes,
+                      const std::function<void(int, const BandLogRecord&)>& entry);
 
 }  // namespace contest

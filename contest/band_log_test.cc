@@ -221,6 +221,17 @@ TEST_F(BandLogFile, EntriesUpToTheMarker) {
     // A record cut short reads on as zero bytes.
     for (std::string& e : found) e = e.substr(0, e.find('\0'));
     EXPECT_EQ(found, t.entries);
+    // The file read whole gives the same entries, each record as the
+    // record read gives it.
+    std::vector<std::string> of_bytes;
+    entries_of_bytes(t.bytes, [&](int r, const BandLogRecord& record) {
+      of_bytes.push_back(std::to_string(r) + ":" +
+                         record.prefix.substr(0, record.prefix.find('\0')));
+      if (r == 1) {
+        EXPECT_EQ(record.bytes(), read(1).bytes());
+      }
+    });
+    EXPECT_EQ(of_bytes, t.entries);
   }
 }
 

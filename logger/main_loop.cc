@@ -1,8 +1,12 @@
 #include "logger/main_loop.h"
 
+#include <optional>
+
 #include "aids/rig_monitor.h"
 #include "console/keyboard.h"
+#include "logger/aids/minute_timer.h"
 #include "logger/aids/operating_aids.h"
+#include "logger/aids/rate.h"
 #include "logger/command_table.h"
 #include "logger/commands/commit.h"
 #include "logger/entry/entry_line.h"
@@ -16,6 +20,14 @@ namespace {
 // key is not a command: the editor then goes on with the word.
 bool dispatch_command(Logger& lg) {
   return run_command(command_table(), lg, lg.con.keyboard.read_key());
+}
+
+// Row 3's rate, as the log files and the clock stand now; the clock
+// reading is returned for the minute timer.
+console::DateTime show_rate(Logger& lg) {
+  const console::DateTime now = lg.con.clock.now();
+  lg.screen.show_rate(rate_row_text(contest_rate(lg.con.files.disk(), lg.band_list, lg.band, now)));
+  return now;
 }
 
 }  // namespace
@@ -41,11 +53,27 @@ void main_loop(Logger& lg) {
     });
   }
 
+  // The rate follows each commit and command, and each minute while the
+  // keyboard waits: a timer fd, so the program sleeps in between.
+  std::optional<MinuteTimer> minutes;
+  console::Keyboard::Watch rate_watch;
+  if (aids.rate) {
+    minutes.emplace();
+    minutes->arm(show_rate(lg));
+    if (minutes->fd() >= 0) {
+      rate_watch = lg.con.keyboard.watch(minutes->fd(), [&lg, &minutes] {
+        minutes->take();
+        minutes->arm(show_rate(lg));
+      });
+    }
+  }
+
   for (;;) {
     if (entry.commit_request) {
       entry.commit_request = false;
       commit(lg.settings, lg.modes, lg.con.clock, lg.band, entry.contact, lg.screen,
              rig_ninth_field(aids, lg.rig));
+      if (aids.rate) show_rate(lg);
       continue;
     }
     lg.screen.cursor_to_entry_line(entry.window.entry_column);
@@ -73,6 +101,8 @@ void main_loop(Logger& lg) {
           break;
         case Handover::kEscape:
           word_done = dispatch_command(lg);
+          // A command may have removed, undone or changed an entry.
+          if (word_done && aids.rate) show_rate(lg);
           break;
       }
     }

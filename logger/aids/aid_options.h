@@ -33,10 +33,13 @@ struct AidRequest {
   std::optional<std::string> rig_port;      // --rig-port PORT
   std::optional<std::string> master_list;   // --scp FILE
   std::optional<std::string> country_file;  // --cty FILE
+  bool rate = false;                        // --rate
+  bool follow_rig = false;                  // --follow-rig
 };
 
-// Adds --rig, --rig-port, --scp and --cty to `program`, each filling in
-// `request` as it is read, and the check that --rig-port comes with --rig.
+// Adds --rig, --rig-port, --follow-rig, --scp, --cty and --rate to
+// `program`, each filling in `request` as it is read, and the check that
+// --rig-port and --follow-rig come with --rig.
 // A rig model that is no whole number or that hamlib does not know is a
 // usage error.
 void add_aid_options(console::ProgramDescription& program, AidRequest& request);
@@ -63,6 +66,8 @@ class LoadedAids {
   std::optional<aids::MasterList> master_list_;
   std::optional<aids::Countries> countries_;
   std::unique_ptr<aids::RigMonitor> rig_;
+  bool rate_ = false;
+  bool follow_rig_ = false;
 };
 
 }  // namespace logger

@@ -30,6 +30,8 @@ struct OperatingAids {
   const aids::MasterList* master_list = nullptr;  // --scp: check partial, row 15
   const aids::Countries* countries = nullptr;     // --cty: the country, row 16
   aids::RigMonitor* rig = nullptr;                // --rig: the rig, row 16
+  bool rate = false;        // --rate: the contest's rate, row 3 from column 41
+  bool follow_rig = false;  // --follow-rig (with a rig): the band follows the rig's
 };
 
 // What the logger last took from the rig.
