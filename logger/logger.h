@@ -36,6 +36,11 @@ struct Logger {
   // for the aids that look at every band (--rate, --follow-rig); empty
   // without them.
   std::vector<std::string> band_list;
+  // The band of the band list that the rig went to (--follow-rig), held
+  // from the main loop to the start-up it restarts, with its lock taken
+  // before the band logged was left.
+  std::string rig_band;
+  BandLock rig_band_lock{con.files.disk()};
 };
 
 }  // namespace logger

@@ -103,9 +103,9 @@ TEST_F(RateScreen, CountsEveryBandOfTheContestOnRowThree) {
 
   // Another position logs on 40, then undo here (F1 as Esc U): each
   // command brings the rate up to date.
-  tc.dir.write("HM40.DAT", contest::testing::band_log_of({at("06-14-26", "13:31"),
-                                                          at("06-14-26", "14:21"),
-                                                          at("06-14-26", "14:30")}));
+  tc.dir.write("HM40.DAT",
+               contest::testing::band_log_of(
+                   {at("06-14-26", "13:31"), at("06-14-26", "14:21"), at("06-14-26", "14:30")}));
   type("\x1bU");
   EXPECT_EQ(rate(), row80("RATE 24/H 10MIN 6/H 60MIN").substr(0, 39));
 }

@@ -28,13 +28,19 @@ void Band::clear() {
 
 std::string_view Band::band_name() const { return contest::band_of_log_file_name(file_name_); }
 
-BandLock::Result Band::take(std::string_view file_name, std::string_view contest_description) {
+BandLock::Result Band::take(std::string_view file_name, std::string_view contest_description,
+                            BandLock* locked_ahead) {
   file_name_ = file_name;
   contest_description_ = contest_description;
   // The text-input open fails with "File not found" and, unlike the record
   // open, creates nothing (no lock file either).
   files_.open("I", kBandLogFile, file_name_);
   files_.close(kBandLogFile);
+  if (locked_ahead != nullptr && locked_ahead->held()) {
+    lock_.release();
+    lock_.swap(*locked_ahead);
+    return BandLock::Result::kTaken;
+  }
   return lock_.take(file_name_);
 }
 
