@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "cleanup/testing/entries.h"
+#include "console/disk.h"
 #include "console/testing/fakes.h"
+#include "contest/band_lock.h"
 #include "contest/testing/file_bytes.h"
 
 namespace {
@@ -39,7 +42,9 @@ std::string text_file(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::vector<std::string> names_in(const TestConsole& t) { return t.dir.names(); }
+std::vector<std::string> names_in(const TestConsole& t) {
+  return cleanup::testing::entries_but_locks(t.dir);
+}
 
 // The program with its end, as the terminal runs it.
 int run_program(TestConsole& t) { return run_cleanup(t.console); }
@@ -240,7 +245,8 @@ TEST_F(LogCleanupTest, MissingFileWritesNothing) {
   EXPECT_EQ(run("HM20.DAT"), 1);
   EXPECT_EQ(row(4), pad("", 80));
   EXPECT_EQ(row(5).substr(0, 26), "File not found at address ");
-  EXPECT_TRUE(entries().empty());
+  // No lock file either.
+  EXPECT_TRUE(tc.dir.names().empty());
   EXPECT_FALSE(wrote_anything());
 }
 
@@ -307,22 +313,23 @@ TEST_F(LogCleanupTest, FailedRewriteLeavesTheSourceUnchanged) {
 }
 
 // The fault this guards: a copy left beside the source by an earlier run
-// was deleted without a word. After a crash or a power loss in the rewrite
-// that copy holds the only good bytes of the source (which is then half
-// records, half old lines), and the copy of a clean-up working now is its
-// file's way back. A copy of that name, in any case of it, is kept: the run
-// is refused with "File already open" before anything is written, and the
-// source and the copy stay as they were.
-TEST_F(LogCleanupTest, LeftoverCopyIsKeptAndTheRunRefused) {
+// was deleted without a word. A copy of the journal's name without a
+// journal's header, in any case of its name, is the plain copy of the
+// start of a file that an older clean-up kept: nothing says which file, so
+// it cannot be put back safely. The run is refused with a line that says
+// so, before anything is written, and the source and the copy stay as
+// they were.
+TEST_F(LogCleanupTest, HeaderlessCopyIsKeptAndTheRunRefused) {
   struct Case {
     const char* source;
     const char* copy;
+    const char* shown;
   };
   const std::vector<Case> cases = {
-      {"HM20.DAT", "CLEANUP$.TMP"},
-      {"HM20.DAT", "cleanup$.tmp"},
+      {"HM20.DAT", "CLEANUP$.TMP", "CLEANUP$.TMP"},
+      {"HM20.DAT", "cleanup$.tmp", "CLEANUP$.TMP"},
       // The source of that name has its copy under another name.
-      {"CLEANUP$.TMP", "Cleanup$.Tm1"},
+      {"CLEANUP$.TMP", "Cleanup$.Tm1", "CLEANUP$.TM1"},
   };
   const std::string source = text_file({" W1  AW", " K2  AB"});
   const std::string copy = std::string(1000, 'J');
@@ -334,8 +341,11 @@ TEST_F(LogCleanupTest, LeftoverCopyIsKeptAndTheRunRefused) {
     const std::vector<std::string> before = names_in(t);
     t.keys.type(std::string(c.source) + "\r");
     EXPECT_EQ(run_program(t), 1);
-    EXPECT_EQ(t.console.screen.row_text(4), pad("", 80));
-    EXPECT_EQ(t.console.screen.row_text(5).substr(0, 29), "File already open at address ");
+    EXPECT_EQ(
+        t.console.screen.row_text(4),
+        pad(std::string(c.shown) + " WAS LEFT BY AN OLDER LOG_CLEANUP: NOTHING CHANGED, SEE README",
+            80));
+    EXPECT_EQ(t.console.screen.row_text(5), pad("", 80));
     EXPECT_FALSE(t.disk.changed_files());
     EXPECT_EQ(t.dir.read(c.source), source);
     EXPECT_EQ(t.dir.read(c.copy), copy);
@@ -393,6 +403,92 @@ TEST_F(LogCleanupTest, CopyDoesNotHoldTheWholeSourceInMemory) {
   tc.keys.type("HM20.DAT\r");
   EXPECT_EQ(run_cleanup(con), 0);
   EXPECT_EQ(tc.dir.read("HM20.DAT"), kEntry1 + kCleanMarker + behind.substr(52));
+}
+
+// The fault this guards: a clean-up beside a logger working the band said
+// "HAS BEEN CLEANED", and the logger's next contact went behind the new
+// marker, lost at the next load. The band's lock is the logger's, so a
+// band that a logger holds is refused before anything is read or written.
+TEST_F(LogCleanupTest, BandThatALoggerHoldsIsRefused) {
+  const std::string log = contest::testing::band_log_of({kK2ab, kW1aw});
+  for (const std::string typed : {"HM20.DAT", "hm20.dat"}) {
+    SCOPED_TRACE(typed);
+    TestConsole t;
+    t.dir.write("HM20.DAT", log);
+    console::PosixDisk logger_disk(t.dir.path());
+    contest::BandLock logger(logger_disk);
+    ASSERT_EQ(logger.take("HM20.DAT"), contest::BandLock::Result::kTaken);
+    t.keys.type(typed + "\r");
+    EXPECT_EQ(run_program(t), 1);
+    EXPECT_EQ(t.console.screen.row_text(4), pad("HM20.DAT IS IN USE AT ANOTHER POSITION", 80));
+    EXPECT_EQ(t.console.screen.row_text(5), pad("", 80));
+    EXPECT_FALSE(t.disk.changed_files());
+    for (const std::string& call : t.disk.calls()) EXPECT_NE(call, "read HM20.DAT");
+    EXPECT_EQ(t.dir.read("HM20.DAT"), log);
+    EXPECT_EQ(t.disk.open_files(), 0);
+    // Once the logger has left the band, it is cleaned.
+    logger.release();
+    TestConsole again(t.dir);
+    again.keys.type(typed + "\r");
+    EXPECT_EQ(run_program(again), 0);
+  }
+}
+
+// The lock is taken before the first byte of the file is read and given up
+// only after its last write is on the disk.
+TEST_F(LogCleanupTest, TheBandIsHeldFromTheFirstReadToTheLastSync) {
+  tc.dir.write("HM20.DAT", contest::testing::band_log_of({kK2ab}));
+  ASSERT_EQ(run("HM20.DAT"), 0);
+  const std::vector<std::string>& calls = tc.disk.calls();
+  const auto first = [&](const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) - calls.begin();
+  };
+  const auto last = [&](const std::string& call) {
+    return calls.rend() - std::find(calls.rbegin(), calls.rend(), call) - 1;
+  };
+  ASSERT_LT(last("sync HM20.DAT"), static_cast<long>(calls.size()));
+  EXPECT_LT(first("lock HM20.LCK"), first("read HM20.DAT"));
+  EXPECT_LT(last("sync HM20.DAT"), first("close HM20.LCK"));
+  EXPECT_LT(last("remove CLEANUP$.TMP"), first("close HM20.LCK"));
+}
+
+// The fault this guards: k1ttt typed into the file with an editor stayed in
+// lower case, so the dupe check missed K1TTT and the exports dropped or
+// garbled the entry. Letters a to z of the call prefix and suffix, the
+// exchange, the mode and the operator become capitals, as the logger
+// stores them; the RST value, the date, the time, the ninth field and
+// every other byte stay as they are.
+TEST_F(LogCleanupTest, CallExchangeModeAndOperatorBecomeCapitals) {
+  // Columns: status, prefix 2-5, suffix 6-12, exchange 13-16, RST 17-19,
+  // mode 20-21, date 22-29, time 30-34, ninth 35-40, operator 41-53.
+  const std::string line =
+      " k1  tttz\xe9  nnj 5nncw01-15-8514:02 abc  n2opr-\xe9z" + std::string(10, 'q');
+  tc.dir.write("HM20.DAT", text_content({line}));
+  ASSERT_EQ(run("HM20.DAT"), 0);
+  EXPECT_EQ(record(tc.dir.read("HM20.DAT"), 1),
+            record_of_text_line(" K1  TTTZ\xe9  NNJ 5nnCW01-15-8514:02 abc  N2OPR-\xe9ZQQQQQ"));
+}
+
+// The fault this guards: a 4 GB sparse file was read for 17 seconds. The
+// clean-up reads no more of its source than 2000 line reads can take (255
+// characters and a line end each); what lies behind is never read and
+// stays in the file.
+TEST_F(LogCleanupTest, ReadsNoMoreThan2000LinesCanUse) {
+  const std::string first = text_content({" K2  AB"}).substr(0, 9);
+  const std::size_t cap = 2000 * 257;
+  // Zero bytes are no content, but they count in what is read.
+  const std::string behind = std::string(cap - first.size(), '\0') + " W1  AW\r\n";
+  tc.dir.write("HM20.DAT", first + behind);
+  ASSERT_EQ(run("HM20.DAT"), 0);
+  const std::string out = tc.dir.read("HM20.DAT");
+  EXPECT_EQ(record(out, 1), record_of_text_line(" K2  AB"));
+  EXPECT_EQ(record(out, 2), kCleanMarker);
+  EXPECT_EQ(out.size(), first.size() + behind.size());
+  EXPECT_EQ(out.substr(cap), " W1  AW\r\n");
+  // Up to the cap the reads go 4096 bytes at a time; none goes past it.
+  int reads = 0;
+  for (const std::string& call : tc.disk.calls()) reads += call == "read HM20.DAT";
+  EXPECT_LE(reads, static_cast<int>(cap / 4096) + 4);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ const console::ProgramDescription kProgram{
     "end-of-log marker and writes them back as 55-byte records with a fresh\n"
     "end-of-log marker. Each line is taken by column, as the records are laid\n"
     "out: the first column holds the entry's status and is made a blank, and\n"
-    "columns after the 53rd are dropped.\n",
+    "columns after the 53rd are dropped. Letters a-z of the call, the exchange,\n"
+    "the mode and the operator become capitals, as the logger stores them.\n",
     "Files, in the current directory:\n"
     "  the file named at the prompt\n"
     "                  rewritten in place: it keeps its permission bits and\n"
@@ -26,19 +27,25 @@ const console::ProgramDescription kProgram{
     "                  no write permission at all with \"Disk Write Protect\",\n"
     "                  one that is not a regular file (a directory, a device,\n"
     "                  a named pipe) with \"Bad file mode\"\n"
-    "  CLEANUP$.TMP    the old bytes of the file, kept while it is rewritten\n"
-    "                  and removed when it is done (CLEANUP$.TM1 for a file\n"
-    "                  named CLEANUP$.TMP). Left behind by a run that did not\n"
-    "                  end (a crash, a power loss, a disk error), it may be\n"
-    "                  the only good copy of the file's start: while it is\n"
-    "                  there, the program refuses with \"File already open\"\n"
-    "                  and changes nothing. Put its bytes back, for example\n"
-    "                    dd if='CLEANUP$.TMP' of=HM20.DAT conv=notrunc\n"
-    "                  then delete it by hand and run log_cleanup again\n"
+    "  HM<band>.LCK    the band's lock file, as the logger takes it: while a\n"
+    "                  logger works the band, the program refuses with\n"
+    "                  \"HM<band>.DAT IS IN USE AT ANOTHER POSITION\" and changes\n"
+    "                  nothing. Edit a band log file only while no logger works\n"
+    "                  that band\n"
+    "  CLEANUP$.TMP    the journal: the bytes the rewrite changes, with what it\n"
+    "                  takes to put them back, kept while the file is rewritten\n"
+    "                  (CLEANUP$.TM1 for a file named CLEANUP$.TMP). A run cut\n"
+    "                  off by a crash or a power cut leaves it, and the next run\n"
+    "                  first puts the file back as it was and says so; the\n"
+    "                  logger and log_export refuse that band until then. A\n"
+    "                  journal that is damaged, names a file that is not there,\n"
+    "                  or is a plain copy left by an older log_cleanup is\n"
+    "                  reported and left alone, and nothing is written\n"
+    "  CLEANUP$.LCK    the journal's lock, so that two runs never share it\n"
     "\n"
     "The terminal must have at least 80 columns and 25 rows. Exit status: 0\n"
-    "when the file is cleaned, 1 after an error report or *Break*, 2 for a\n"
-    "wrong command line.\n",
+    "when the file is cleaned, 1 after an error report, a refusal or *Break*,\n"
+    "2 for a wrong command line.\n",
     {}};
 
 }  // namespace

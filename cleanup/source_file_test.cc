@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cleanup/log_cleanup.h"
+#include "cleanup/testing/entries.h"
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
 
@@ -58,7 +59,9 @@ int clean_up(TestConsole& t, const std::string& name = "HM20.DAT") {
 
 std::string report_row(const TestConsole& t) { return t.console.screen.row_text(5); }
 
-std::vector<std::string> names_in(const TestConsole& t) { return t.dir.names(); }
+std::vector<std::string> names_in(const TestConsole& t) {
+  return cleanup::testing::entries_but_locks(t.dir);
+}
 
 bool wrote_anything(const TestConsole& t) { return t.disk.changed_files(); }
 

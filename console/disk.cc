@@ -206,6 +206,11 @@ std::vector<std::string> PosixDisk::list() {
 }
 
 int Disk::lock(const std::string&) { return -ENOLCK; }
+int Disk::make_directory(const std::string&) { return -ENOSYS; }
+int Disk::remove_directory(const std::string&) { return -ENOSYS; }
+int Disk::open_in(const std::string&, const std::string&, int, int) { return -ENOSYS; }
+int Disk::remove_in(const std::string&, const std::string&) { return -ENOSYS; }
+int Disk::sync_directory(const std::string&) { return -ENOSYS; }
 
 int PosixDisk::lock(const std::string& name) {
   const int fd = open(name, O_RDWR | O_CREAT, 0644);
@@ -227,6 +232,62 @@ int PosixDisk::lock(const std::string& name) {
     return -error;
   }
   return fd;
+}
+
+int PosixDisk::make_directory(const std::string& name) {
+  if (dir_fd_ < 0) return dir_fd_;
+  if (!plain_name(name)) return -EINVAL;
+  if (::mkdirat(dir_fd_, name.c_str(), 0777) < 0) return -errno;
+  ::fsync(dir_fd_);
+  return 0;
+}
+
+int PosixDisk::remove_directory(const std::string& name) {
+  if (dir_fd_ < 0) return dir_fd_;
+  if (!plain_name(name)) return -EINVAL;
+  if (::unlinkat(dir_fd_, name.c_str(), AT_REMOVEDIR) < 0) return -errno;
+  ::fsync(dir_fd_);
+  return 0;
+}
+
+int PosixDisk::open_folder(const std::string& name) {
+  if (dir_fd_ < 0) return dir_fd_;
+  if (!plain_name(name)) return -EINVAL;
+  const int fd = ::openat(dir_fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd < 0 ? -errno : fd;
+}
+
+int PosixDisk::open_in(const std::string& folder, const std::string& name, int flags, int mode) {
+  if (!plain_name(name)) return -EINVAL;
+  const int dir = open_folder(folder);
+  if (dir < 0) return dir;
+  int fd;
+  do {
+    fd = ::openat(dir, name.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR && !end_requested());
+  const int result = fd < 0 ? -errno : fd;
+  if (fd >= 0 && (flags & O_CREAT)) ::fsync(dir);
+  ::close(dir);
+  return result;
+}
+
+int PosixDisk::remove_in(const std::string& folder, const std::string& name) {
+  if (!plain_name(name)) return -EINVAL;
+  const int dir = open_folder(folder);
+  if (dir < 0) return dir;
+  int result = ::unlinkat(dir, name.c_str(), 0) < 0 ? -errno : 0;
+  if (result == 0) ::fsync(dir);
+  ::close(dir);
+  return result;
+}
+
+int PosixDisk::sync_directory(const std::string& name) {
+  if (name.empty()) return dir_fd_ < 0 ? dir_fd_ : sync(dir_fd_);
+  const int dir = open_folder(name);
+  if (dir < 0) return dir;
+  const int result = sync(dir);
+  ::close(dir);
+  return result;
 }
 
 }  // namespace console

@@ -49,6 +49,21 @@ class Disk {
   // -errno when the lock cannot be had at all (the file cannot be created,
   // the file system keeps no locks). A disk without locks gives -ENOLCK.
   virtual int lock(const std::string& name);
+
+  // Folders of the contest directory (contest_setup keeps each old contest
+  // in one). Each takes plain names and returns 0 (a descriptor for
+  // open_in) or -errno; a disk without folders gives -ENOSYS. An entry made
+  // or removed is put on the disk before the call returns, as with open
+  // and remove.
+  virtual int make_directory(const std::string& name);
+  virtual int remove_directory(const std::string& name);
+  // Opens, creates or removes the file `name` in the folder `folder`.
+  virtual int open_in(const std::string& folder, const std::string& name, int flags,
+                      int mode = 0644);
+  virtual int remove_in(const std::string& folder, const std::string& name);
+  // Puts the entries of folder `name` on the disk; "" is the contest
+  // directory itself.
+  virtual int sync_directory(const std::string& name);
 };
 
 // The run-time error for a disk call that returned -errno. With `creating`
@@ -88,8 +103,16 @@ class PosixDisk : public Disk {
   // the kernel has them (so two holders in one process exclude each other
   // too), the classic per-process one otherwise. Both work over NFS.
   int lock(const std::string& name) override;
+  int make_directory(const std::string& name) override;
+  int remove_directory(const std::string& name) override;
+  int open_in(const std::string& folder, const std::string& name, int flags,
+              int mode = 0644) override;
+  int remove_in(const std::string& folder, const std::string& name) override;
+  int sync_directory(const std::string& name) override;
 
  private:
+  // A descriptor of the folder `name`, or -errno.
+  int open_folder(const std::string& name);
   int dir_fd_;
 };
 

@@ -36,4 +36,13 @@ void restore_end_signal_handlers() {
 
 bool end_requested() { return g_end_signal != 0; }
 
+int end_signal() { return g_end_signal; }
+
+void note_hangup() {
+  if (g_end_signal == 0) g_end_signal = SIGHUP;
+}
+
+const int* end_signals_begin() { return kEndSignals; }
+const int* end_signals_end() { return kEndSignals + kCount; }
+
 }  // namespace console

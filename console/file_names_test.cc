@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,6 +202,37 @@ TEST(PosixDiskTest, RefusesPathsEvenWhenAskedDirectly) {
   EXPECT_EQ(disk.open("..", 0), -EINVAL);
   EXPECT_EQ(disk.remove("A/B"), -EINVAL);
   EXPECT_EQ(disk.rename("A", "../B"), -EINVAL);
+  // Folders too: one level below the directory, never above it.
+  EXPECT_EQ(disk.make_directory(".."), -EINVAL);
+  EXPECT_EQ(disk.make_directory("A/B"), -EINVAL);
+  EXPECT_EQ(disk.remove_directory(".."), -EINVAL);
+  EXPECT_EQ(disk.open_in("..", "X", O_RDWR | O_CREAT), -EINVAL);
+  EXPECT_EQ(disk.open_in("A", "../X", O_RDWR | O_CREAT), -EINVAL);
+  EXPECT_EQ(disk.remove_in(".", "X"), -EINVAL);
+  EXPECT_EQ(disk.sync_directory("../A"), -EINVAL);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
+// A folder of the directory: made, a file in it written and removed, the
+// folder removed; each call as the disk seam has it.
+TEST(PosixDiskTest, WorksInAFolderOfTheDirectory) {
+  TempDir dir;
+  PosixDisk disk(dir.path());
+  ASSERT_EQ(disk.make_directory("SETUP.001"), 0);
+  EXPECT_EQ(disk.make_directory("SETUP.001"), -EEXIST);
+  const int fd = disk.open_in("SETUP.001", "HM20.DAT", O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(disk.write_at(fd, "LOG", 3, 0), 3);
+  EXPECT_EQ(disk.sync(fd), 0);
+  EXPECT_EQ(disk.close(fd), 0);
+  EXPECT_EQ(disk.sync_directory("SETUP.001"), 0);
+  EXPECT_EQ(disk.sync_directory(""), 0);
+  EXPECT_EQ(dir.read("SETUP.001/HM20.DAT"), "LOG");
+  EXPECT_EQ(disk.open_in("SETUP.002", "HM20.DAT", O_RDONLY), -ENOENT);
+  EXPECT_EQ(disk.remove_directory("SETUP.001"), -ENOTEMPTY);
+  EXPECT_EQ(disk.remove_in("SETUP.001", "HM20.DAT"), 0);
+  EXPECT_EQ(disk.remove_directory("SETUP.001"), 0);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
 }  // namespace

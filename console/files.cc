@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "console/ascii.h"
 #include "console/disk.h"
@@ -118,6 +119,8 @@ struct Files::OpenFile final : PrintTarget {
   std::size_t ahead_pos = 0;
   off_t next_offset = 0;
   bool ended = false;
+  // The content ends here at the latest (end_content_at).
+  off_t content_limit = std::numeric_limits<off_t>::max();
 
   // Record file.
   std::size_t length = 128;
@@ -173,7 +176,12 @@ struct Files::OpenFile final : PrintTarget {
         // A file that never ends (a device) still ends the program on an
         // end signal.
         if (end_requested()) files.disk_failure(*this, -EINTR);
-        ahead.resize(kReadChunk);
+        if (next_offset >= content_limit) {
+          ended = true;
+          continue;
+        }
+        ahead.resize(static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(kReadChunk), content_limit - next_offset)));
         const ssize_t got = files.disk_.read_at(fd, ahead.data(), ahead.size(), next_offset);
         if (got < 0) files.disk_failure(*this, got);
         ahead.resize(static_cast<std::size_t>(got));
@@ -539,6 +547,10 @@ void Files::read_record(int number, int record) {
   if (got < 0) disk_failure(f, got);
   std::fill(bytes.begin() + got, bytes.end(), '\0');
   f.buffer = std::move(bytes);
+}
+
+void Files::end_content_at(int number, long long bytes) {
+  text_input(number).content_limit = static_cast<off_t>(std::max(0LL, bytes));
 }
 
 long long Files::record_file_size(int number) {

@@ -76,6 +76,10 @@ class Files {
   float read_real(int number);
   int16_t read_integer(int number);  // "Overflow" outside -32768..32767
   bool end_test(int number);         // always false for a record file
+  // Text input: the content ends after the first `bytes` bytes of the file
+  // at the latest (zero bytes count), for a reader that can use no more of
+  // a file that may be huge.
+  void end_content_at(int number, long long bytes);
 
   // Record files. Fields are numbered from 1 in the order defined.
   // "FIELD overflow" when the widths together exceed the record length.

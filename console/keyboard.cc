@@ -43,6 +43,8 @@ std::string key_name(const Key& key) {
       return "Break";
     case Key::Code::kOther:
       return "Other";
+    case Key::Code::kNoGlyph:
+      return "No glyph";
   }
   return "?";
 }
@@ -99,6 +101,23 @@ uint8_t Keyboard::read_key() {
       return 3;
     default:
       return 0;
+  }
+}
+
+uint8_t Keyboard::read_text_key() {
+  for (;;) {
+    const Key key = next();
+    switch (key.code) {
+      case Key::Code::kChar:
+        return key.ch;
+      case Key::Code::kBreak:
+        return 3;
+      case Key::Code::kNoGlyph:
+        screen_.sound_tone();
+        break;
+      default:
+        return 0;
+    }
   }
 }
 

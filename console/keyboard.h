@@ -33,8 +33,9 @@ struct Key {
     kCtrlEnd,
     kCtrlLeft,
     kCtrlRight,
-    kBreak,  // Ctrl-Break
-    kOther,  // any other key without a character code
+    kBreak,    // Ctrl-Break
+    kOther,    // any other key without a character code
+    kNoGlyph,  // a typed character that the PC character set does not have
   };
   Code code = Code::kChar;
   uint8_t ch = 0;  // for kChar
@@ -47,7 +48,8 @@ struct Key {
 };
 
 // A key's name, for the terminal demo and test messages: "Char 97" for a
-// character key, "F1", "Home", "C-Left", "Break", "Other" for the others.
+// character key, "F1", "Home", "C-Left", "Break", "Other", "No glyph" for
+// the others.
 std::string key_name(const Key& key);
 
 // Where keys come from: the real terminal or a script.
@@ -120,6 +122,10 @@ class Keyboard {
   // One-key read: the next key's character, nothing echoed; code 0 for keys
   // without a character code and empty function keys; code 3 after a break.
   uint8_t read_key();
+  // The one-key read of a text that is kept: a typed character that the PC
+  // character set does not have is refused with the warning tone (it
+  // would stand in the text as code 0), and the next key is read.
+  uint8_t read_text_key();
 
   // The line editor: reads an edited line of up to 255 characters at the
   // cursor. Ctrl-C and Ctrl-Break end the program with the break notice.

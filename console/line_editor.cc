@@ -235,7 +235,10 @@ std::string Keyboard::read_line(std::string_view initial, bool home_to_start) {
       case Code::kDelete:
         line.remove();
         break;
-      default:  // Home, Ctrl-Home, up, down, Ctrl-arrows, empty function keys, ...
+      // Home, Ctrl-Home, up, down, Ctrl-arrows, empty function keys, and a
+      // typed character that the PC character set lacks (it would be code
+      // 0 in the answer), ...
+      default:
         screen_.sound_tone();
         break;
     }

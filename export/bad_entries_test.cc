@@ -63,10 +63,10 @@ TEST(ControlBytesInLoggedData, BackspacesAppliedOtherBytesMakeBadEntries) {
 
   auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, reports);
+  EXPECT_EQ(run.err, reports + testing::kNoContestWarning + testing::kNoCategoryWarning);
   EXPECT_EQ(run.out, crlf({
                          "START-OF-LOG: 3.0",
-                         "CREATED-BY: contest-logger 6.0",
+                         "CREATED-BY: log_export (contest-logger) 6.0",
                          "CALLSIGN: N2ZZ",
                          "CATEGORY-BAND: 20M",
                          "CATEGORY-MODE: SSB",
@@ -152,7 +152,7 @@ TEST(MissingExchangeParts, BadEntriesInCabrilloNoReportMadeUp) {
     for (const std::string& r : c.reports)
       reports +=
           "log_export: band " + std::string(c.band) + " (" + file + "), entry " + r + "; skipped\n";
-    EXPECT_EQ(run.err, reports);
+    EXPECT_EQ(run.err, reports + testing::kNoContestWarning + testing::kNoCategoryWarning);
     const auto cabrillo = read_cabrillo(run.out);
     EXPECT_EQ(cabrillo.qsos.size(), c.qso_lines.size());
     for (const std::string& line : c.qso_lines)

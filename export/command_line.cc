@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -20,39 +21,18 @@ namespace {
 constexpr const char* kProgram = "log_export";
 constexpr int kMaxReports = 20;  // a file without its marker gives 2000 skipped
 
-constexpr const char* kHelp =
-    "Usage: log_export [OPTION]...\n"
+// The help around the options: what the program does, then its bands and
+// exit statuses.
+constexpr const char* kDescription =
     "Writes the log of a finished contest (HAMDES.DAT and the band log file of\n"
     "every band it lists) as a Cabrillo 3.0 or ADIF 3.1.4 file. The contest's\n"
-    "files are only read, never changed.\n"
-    "\n"
-    "  --format cabrillo|adif   the file to write (default cabrillo)\n"
-    "  --call CALL              the station's call sign (required for Cabrillo)\n"
-    "  --contest NAME           the contest name, for example ARRL-FD\n"
-    "  --sent EXCHANGE          the sent exchange as it stands on each QSO line,\n"
-    "                           for example \"2A NNJ\" (required for Cabrillo)\n"
-    "  --rst-sent RST           the sent report (default 599 in CW, 59 in phone;\n"
-    "                           not written for the Field Day exchange)\n"
-    "  --category-operator X, --category-power X, --category-station X,\n"
-    "  --name X, --location X, --club X\n"
-    "                           Cabrillo header tags\n"
-    "  --soapbox TEXT           a SOAPBOX line (may be given more than once)\n"
-    "  --band-freq BAND=KHZ     the frequency of a band name this program does\n"
-    "                           not know (may be given more than once)\n"
-    "  --utc-offset HOURS       the log was kept in local time, HOURS ahead of\n"
-    "                           UTC (for example -5 or 5.5; default 0)\n"
-    "  --itu-zones              the log's world zones are ITU zones (ADIF ITUZ),\n"
-    "                           not CQ zones (ADIF CQZ)\n"
-    "  --skip-bad               leave out bad entries without failing: an\n"
-    "                           unreadable date or time, a control character or\n"
-    "                           a byte outside printable ASCII, and for Cabrillo\n"
-    "                           a missing report, class or exchange\n"
-    "  -d, --dir DIR            the contest directory (default: the current one)\n"
-    "  -o, --output FILE        write FILE instead of standard output (- is\n"
-    "                           standard output); a regular file is replaced\n"
-    "                           whole, a FIFO or a device written into\n"
-    "  -h, --help               show this help and end\n"
-    "      --version            show the version and end\n"
+    "files are only read, never changed.\n";
+
+constexpr const char* kDetails =
+    "The Cabrillo header tags are written as given, the values of the categories\n"
+    "in capitals; the program names itself in CREATED-BY. A log without CONTEST\n"
+    "or CATEGORY-OPERATOR is written with a warning, as a sponsor's robot needs\n"
+    "both.\n"
     "\n"
     "Known bands: 160 80 75 40 30 20 17 15 12 10 6 2 222 432, with or without M\n"
     "(40M, 40 M), and 1.8 3.5 7 10.1 14 18 21 24 28 50 144 in MHz.\n"
@@ -60,25 +40,24 @@ constexpr const char* kHelp =
 
 // One line per report on `err`, the first kMaxReports of them, then how
 // many more entries were `what`.
-void list_reports(std::ostream& err, const std::vector<std::string>& reports,
+void list_reports(std::ostream& err, const std::string& me, const std::vector<std::string>& reports,
                   std::string_view what) {
   for (std::size_t i = 0; i < reports.size(); ++i) {
     if (i == static_cast<std::size_t>(kMaxReports)) {
-      err << kProgram << ": " << reports.size() - i << " more entries " << what << "\n";
+      err << me << ": " << reports.size() - i << " more entries " << what << "\n";
       return;
     }
-    err << kProgram << ": " << reports[i] << "\n";
+    err << me << ": " << reports[i] << "\n";
   }
 }
 
-struct UsageError {
-  std::string message;
-};
-
-bool has_control(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
-  return false;
+// The usage error for a value of `option` that holds a control character,
+// empty for one without.
+std::string control_error(const std::string& option, std::string_view value) {
+  for (const char c : value)
+    if (static_cast<unsigned char>(c) < 32 || c == 127)
+      return "option '" + option + "': control characters are not allowed";
+  return "";
 }
 
 // Words separated by single blanks, as they stand on a QSO line.
@@ -138,130 +117,178 @@ struct CommandLine {
   Options options;
   std::string dir = ".";
   std::string output;  // empty: standard output
-  bool help = false, version = false;
+  bool call_given = false;
 };
 
-CommandLine parse(const std::vector<std::string>& args) {
-  CommandLine cl;
+// The check of an option's value; empty when it is taken.
+using Take = std::function<std::string(const std::string& option, const std::string& value)>;
+
+// A value without control characters, given to `keep`.
+Take text(std::function<void(const std::string&)> keep) {
+  return [keep](const std::string& option, const std::string& value) -> std::string {
+    if (std::string error = control_error(option, value); !error.empty()) return error;
+    keep(value);
+    return "";
+  };
+}
+
+// One word without blanks, given to `keep`.
+Take word(std::function<void(const std::string&)> keep) {
+  return [keep](const std::string& option, const std::string& value) -> std::string {
+    if (std::string error = control_error(option, value); !error.empty()) return error;
+    if (value.empty() || value.find(' ') != std::string::npos)
+      return "option '" + option + "' needs one word without blanks";
+    keep(value);
+    return "";
+  };
+}
+
+console::ProgramOption option(std::string name, char letter, std::string value, std::string help,
+                              Take take) {
+  const std::string shown = "--" + name;
+  return {std::move(name), letter, std::move(value), std::move(help),
+          [take = std::move(take), shown](const std::string& v) { return take(shown, v); }};
+}
+
+// `text` broken into help lines of at most `width` characters at blanks.
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string next = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + next.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + next;
+    at = end + 1;
+  }
+  return out + line;
+}
+
+// An option for each Cabrillo header tag of the table.
+void add_header_options(std::vector<console::ProgramOption>& options, Options& o) {
+  constexpr std::size_t kHelpWidth = 54;  // the help column to the 80th
+  for (const CabrilloTag& tag : cabrillo_tags()) {
+    std::string help;
+    if (tag.value == TagValue::kChoice) {
+      help = wrapped(choice_list(tag), kHelpWidth);
+      if (!tag.help.empty()) help += "\n" + std::string(tag.help);
+    } else {
+      help = tag.help;
+    }
+    const char* value = tag.value == TagValue::kNumber   ? "N"
+                        : tag.value == TagValue::kChoice ? "X"
+                        : tag.value == TagValue::kGrid   ? "GRID"
+                        : tag.value == TagValue::kCalls  ? "CALLS"
+                                                         : "TEXT";
+    options.push_back(option(option_name(tag), 0, value, help,
+                             [&tag, &o](const std::string& shown, const std::string& v) {
+                               if (std::string error = control_error(shown, v); !error.empty())
+                                 return error;
+                               return take_header_value(tag, v, o.header);
+                             }));
+  }
+}
+
+// log_export's command line; each option's take() fills in `cl`.
+console::ProgramDescription export_program(CommandLine& cl) {
   Options& o = cl.options;
-  bool call_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::optional<std::string> value;
-    if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
-      if (const auto eq = arg.find('='); eq != std::string::npos) {
-        value = arg.substr(eq + 1);
-        arg.resize(eq);
-      }
-    } else if (arg == "-o" || arg == "-d" || arg == "-h") {
-    } else if (arg.size() > 2 && (arg.rfind("-o", 0) == 0 || arg.rfind("-d", 0) == 0)) {
-      value = arg.substr(2);
-      arg.resize(2);
-    } else if (arg == "--") {
-      if (i + 1 < args.size()) throw UsageError{"unexpected argument '" + args[i + 1] + "'"};
-      break;
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError{"unknown option '" + arg + "'"};
-    } else {
-      throw UsageError{"unexpected argument '" + arg + "'"};
-    }
-
-    const auto flag = [&]() {
-      if (value) throw UsageError{"option '" + arg + "' takes no value"};
-    };
-    const auto take = [&]() -> std::string {
-      if (!value) {
-        if (i + 1 >= args.size()) throw UsageError{"option '" + arg + "' needs a value"};
-        value = args[++i];
-      }
-      if (has_control(*value))
-        throw UsageError{"option '" + arg + "': control characters are not allowed"};
-      return *value;
-    };
-    const auto word = [&]() {
-      std::string v = take();
-      if (v.empty() || v.find(' ') != std::string::npos)
-        throw UsageError{"option '" + arg + "' needs one word without blanks"};
-      return v;
-    };
-
-    if (arg == "--help" || arg == "-h") {
-      flag();
-      cl.help = true;
-    } else if (arg == "--version") {
-      flag();
-      cl.version = true;
-    } else if (arg == "--skip-bad") {
-      flag();
-      o.skip_bad = true;
-    } else if (arg == "--itu-zones") {
-      flag();
-      o.zones = Zones::kItu;
-    } else if (arg == "--format") {
-      const std::string v = take();
-      if (v == "cabrillo") {
-        o.format = Format::kCabrillo;
-      } else if (v == "adif") {
-        o.format = Format::kAdif;
-      } else {
-        throw UsageError{"--format must be cabrillo or adif, not '" + v + "'"};
-      }
-    } else if (arg == "--call") {
-      o.call = console::ascii_upper(word());
-      call_given = true;
-    } else if (arg == "--contest") {
-      o.contest = word();
-    } else if (arg == "--sent") {
-      o.sent = single_blanks(take());
-    } else if (arg == "--rst-sent") {
-      o.rst_sent = word();
-    } else if (arg == "--category-operator") {
-      o.category_operator = take();
-    } else if (arg == "--category-power") {
-      o.category_power = take();
-    } else if (arg == "--category-station") {
-      o.category_station = take();
-    } else if (arg == "--name") {
-      o.name = take();
-    } else if (arg == "--location") {
-      o.location = take();
-    } else if (arg == "--club") {
-      o.club = take();
-    } else if (arg == "--soapbox") {
-      o.soapbox.push_back(take());
-    } else if (arg == "--band-freq") {
-      const std::string v = take();
-      const auto eq = v.rfind('=');
-      const std::string khz = eq == std::string::npos ? "" : v.substr(eq + 1);
-      if (eq == std::string::npos || !all_digits(khz) || khz.size() > 9 || std::stol(khz) == 0)
-        throw UsageError{"--band-freq needs BAND=KHZ, for example 60=5357, not '" + v + "'"};
-      o.band_freqs.emplace_back(v.substr(0, eq), std::stol(khz));
-    } else if (arg == "--utc-offset") {
-      const std::string v = take();
-      const std::optional<int> minutes = offset_minutes(v);
-      if (!minutes)
-        throw UsageError{"--utc-offset needs hours from -14 to 14 in whole minutes, not '" + v +
-                         "'"};
-      o.utc_offset_minutes = *minutes;
-    } else if (arg == "--dir" || arg == "-d") {
-      cl.dir = take();
-      if (cl.dir.empty()) throw UsageError{"option '" + arg + "' needs a directory"};
-    } else if (arg == "--output" || arg == "-o") {
-      cl.output = take();
-      if (cl.output.empty()) throw UsageError{"option '" + arg + "' needs a file name"};
-      if (cl.output == "-") cl.output.clear();  // the usual name of standard output
-    } else {
-      throw UsageError{"unknown option '" + arg + "'"};
-    }
-  }
-  if (!cl.help && !cl.version && o.format == Format::kCabrillo) {
-    if (!call_given)
-      throw UsageError{"a Cabrillo log needs the station's call sign: give --call CALL"};
+  std::vector<console::ProgramOption> options = {
+      option("format", 0, "cabrillo|adif", "the file to write (default cabrillo)",
+             [&o](const std::string&, const std::string& v) -> std::string {
+               if (v == "cabrillo") {
+                 o.format = Format::kCabrillo;
+               } else if (v == "adif") {
+                 o.format = Format::kAdif;
+               } else {
+                 return "--format must be cabrillo or adif, not '" + v + "'";
+               }
+               return "";
+             }),
+      option("call", 0, "CALL", "the station's call sign (required for Cabrillo)",
+             word([&cl](const std::string& v) {
+               cl.options.call = console::ascii_upper(v);
+               cl.call_given = true;
+             })),
+      option("contest", 0, "NAME", "the contest name, for example ARRL-FD",
+             word([&o](const std::string& v) { o.contest = v; })),
+      // The sent exchange is taken as it stands; a number sent that changes
+      // from contact to contact would be worked out in the writer.
+      option("sent", 0, "EXCHANGE",
+             "the sent exchange as it stands on each QSO line,\n"
+             "for example \"2A NNJ\" (required for Cabrillo)",
+             text([&o](const std::string& v) { o.sent = console::ascii_upper(single_blanks(v)); })),
+      option("rst-sent", 0, "RST",
+             "the sent report (default 599 in CW, 59 in phone;\n"
+             "not written for the Field Day exchange)",
+             word([&o](const std::string& v) { o.rst_sent = console::ascii_upper(v); })),
+      option("band-freq", 0, "BAND=KHZ",
+             "the frequency of a band name this program does\n"
+             "not know (may be given more than once)",
+             [&o](const std::string&, const std::string& v) -> std::string {
+               const auto eq = v.rfind('=');
+               const std::string khz = eq == std::string::npos ? "" : v.substr(eq + 1);
+               if (eq == std::string::npos || !all_digits(khz) || khz.size() > 9 ||
+                   std::stol(khz) == 0)
+                 return "--band-freq needs BAND=KHZ, for example 60=5357, not '" + v + "'";
+               o.band_freqs.emplace_back(v.substr(0, eq), std::stol(khz));
+               return "";
+             }),
+      option("utc-offset", 0, "HOURS",
+             "the log was kept in local time, HOURS ahead of\n"
+             "UTC (for example -5 or 5.5; default 0)",
+             [&o](const std::string&, const std::string& v) -> std::string {
+               const std::optional<int> minutes = offset_minutes(v);
+               if (!minutes)
+                 return "--utc-offset needs hours from -14 to 14 in whole minutes, not '" + v + "'";
+               o.utc_offset_minutes = *minutes;
+               return "";
+             }),
+      option("itu-zones", 0, "",
+             "the log's world zones are ITU zones (ADIF ITUZ),\n"
+             "not CQ zones (ADIF CQZ)",
+             [&o](const std::string&, const std::string&) {
+               o.zones = Zones::kItu;
+               return std::string();
+             }),
+      option("skip-bad", 0, "",
+             "leave out bad entries without failing: an\n"
+             "unreadable date or time, a control character or\n"
+             "a byte outside printable ASCII, and for Cabrillo\n"
+             "a missing report, class or exchange",
+             [&o](const std::string&, const std::string&) {
+               o.skip_bad = true;
+               return std::string();
+             }),
+      option("dir", 'd', "DIR", "the contest directory (default: the current one)",
+             [&cl](const std::string& shown, const std::string& v) -> std::string {
+               if (v.empty()) return "option '" + shown + "' needs a directory";
+               cl.dir = v;
+               return "";
+             }),
+      option("output", 'o', "FILE",
+             "write FILE instead of standard output (- is\n"
+             "standard output); a regular file is replaced\n"
+             "whole, a FIFO or a device written into",
+             [&cl](const std::string& shown, const std::string& v) -> std::string {
+               if (v.empty()) return "option '" + shown + "' needs a file name";
+               cl.output = v == "-" ? "" : v;  // the usual name of standard output
+               return "";
+             }),
+  };
+  add_header_options(options, o);
+  console::ProgramDescription program{kProgram, kDescription, kDetails, std::move(options)};
+  program.check = [&cl]() -> std::string {
+    const Options& o = cl.options;
+    if (o.format != Format::kCabrillo) return "";
+    if (!cl.call_given) return "a Cabrillo log needs the station's call sign: give --call CALL";
     // Each QSO line carries the sent exchange; a log without it is no entry.
-    if (o.sent.empty())
-      throw UsageError{"a Cabrillo log needs the sent exchange: give --sent EXCHANGE"};
-  }
-  return cl;
+    if (o.sent.empty()) return "a Cabrillo log needs the sent exchange: give --sent EXCHANGE";
+    return "";
+  };
+  return program;
 }
 
 std::string errno_text(int error) { return std::strerror(error); }
@@ -311,10 +338,13 @@ bool write_all(int fd, const std::string& bytes) {
 // Replaces the regular file `target` (or creates it) whole or not at all:
 // a temporary file in the same directory, synced, then renamed over it. A
 // file that is there keeps its permission bits, and one that the user may
-// not write is refused as a shell redirection would refuse it. `shown` is
-// the name the messages give.
+// not write is refused as a shell redirection would refuse it; so is one
+// with no write bit at all, which marks it read-only even for the superuser.
+// `shown` is the name the messages give.
 std::string replace_whole(const std::string& target, const std::string& shown,
                           const std::string& bytes, const struct stat* existing) {
+  if (existing != nullptr && (existing->st_mode & 0222) == 0)
+    return "cannot write " + shown + ": " + errno_text(EACCES);
   if (existing != nullptr && ::access(target.c_str(), W_OK) != 0)
     return "cannot write " + shown + ": " + errno_text(errno);
   std::string temp = target + ".XXXXXX";
@@ -375,27 +405,26 @@ std::string write_output_file(const std::string& path, const std::string& bytes)
 }
 
 int run_log_export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   const Timestamp& now) {
+                   const Timestamp& now, const std::string& invoked_as) {
   CommandLine cl;
-  try {
-    cl = parse(args);
-  } catch (const UsageError& e) {
-    err << kProgram << ": " << e.message << "\n"
-        << "Try 'log_export --help' for more information.\n";
-    return kExitUsage;
-  }
-  if (cl.help) {
-    out << kHelp;
-    return kExitOk;
-  }
-  if (cl.version) {
-    out << console::version_text(kProgram);
-    return kExitOk;
-  }
+  const console::ProgramDescription program = export_program(cl);
+  // The parser runs a program given no arguments without its check, but
+  // log_export's default format needs options: no arguments reads as "--"
+  // alone, which means the same.
+  std::vector<std::string> words = {invoked_as};
+  words.insert(words.end(), args.begin(), args.end());
+  if (args.empty()) words.emplace_back("--");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  if (const auto status = console::read_command_line(static_cast<int>(words.size()), argv.data(),
+                                                     program, out, err))
+    return *status;
+  const std::string me = console::invoked_name(invoked_as.c_str(), kProgram);
 
   struct stat dir_stat {};
   if (::stat(cl.dir.c_str(), &dir_stat) != 0 || !S_ISDIR(dir_stat.st_mode)) {
-    err << kProgram << ": " << cl.dir << ": not a directory\n";
+    err << me << ": " << cl.dir << ": not a directory\n";
     return kExitFailure;
   }
   console::PosixDisk disk(cl.dir);
@@ -403,32 +432,33 @@ int run_log_export(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     result = export_contest(cl.options, disk, now);
   } catch (const ExportError& e) {
-    err << kProgram << ": " << e.what() << "\n";
+    err << me << ": " << e.what() << "\n";
     return kExitFailure;
   }
 
-  list_reports(err, result.skipped, "skipped");
+  list_reports(err, me, result.skipped, "skipped");
   // The file is whole with these: they do not change the exit status.
-  list_reports(err, result.notes, "written at the band's frequency");
+  list_reports(err, me, result.notes, "written at the band's frequency");
 
   if (cl.output.empty()) {
     out << result.text;
     out.flush();
     if (!out) {
-      err << kProgram << ": cannot write standard output\n";
+      err << me << ": cannot write standard output\n";
       return kExitFailure;
     }
   } else {
     if (is_contest_file(cl.output, cl.dir, result.protected_files)) {
-      err << kProgram << ": " << cl.output
-          << " is a file of the contest; choose another output file\n";
+      err << me << ": " << cl.output << " is a file of the contest; choose another output file\n";
       return kExitFailure;
     }
     if (const std::string error = write_output_file(cl.output, result.text); !error.empty()) {
-      err << kProgram << ": " << error << "\n";
+      err << me << ": " << error << "\n";
       return kExitFailure;
     }
   }
+  // What the file lacks, once it is written.
+  for (const std::string& warning : result.warnings) err << me << ": " << warning << "\n";
   if (!result.skipped.empty() && !cl.options.skip_bad) return kExitFailure;
   return kExitOk;
 }

@@ -12,13 +12,14 @@ namespace contest_export {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // an error, or an entry skipped without --skip-bad
-inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUsage = 2;    // as console::kExitUsage
 
 // Runs log_export on `args` (without the program name): the file goes to
-// `out` or to the -o file, messages to `err`. `now` stamps an ADIF file.
+// `out` or to the -o file, messages to `err`, each starting with the name
+// it was started by (`invoked_as`, argv[0]). `now` stamps an ADIF file.
 // Returns the exit status.
 int run_log_export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   const Timestamp& now);
+                   const Timestamp& now, const std::string& invoked_as = "log_export");
 
 // Writes `bytes` to the -o file `path`. A regular file (or a new name) is
 // replaced whole or not at all: a temporary file in the same directory,

@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "export/testing/contest_dir.h"
@@ -32,7 +36,7 @@ TEST(CommandLine, HelpAndVersion) {
     const Result r = run({help});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: log_export [OPTION]...\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("--band-freq BAND=KHZ"), std::string::npos);
+    EXPECT_NE(r.out.find("--band-freq=BAND=KHZ"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   const Result v = run({"--version"});
@@ -75,6 +79,9 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwo) {
       {{"--call", "K2AB", "--sent", "  "},
        "a Cabrillo log needs the sent exchange: give --sent EXCHANGE"},
       {{"--itu-zones=yes"}, "option '--itu-zones' takes no value"},
+      // A lone '-' is no option: an operand, which log_export takes none of.
+      {{"--call", "K2AB", "--sent", "NNJ", "-"}, "unexpected argument '-'"},
+      {{"--c", "K2AB"}, "option '--c' is ambiguous"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -83,9 +90,64 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwo) {
     const Result r = run(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "log_export: " + c.message + "\nTry 'log_export --help' for more information.\n");
+    EXPECT_EQ(r.err, "log_export: " + c.message + " (see 'log_export --help')\n");
   }
+}
+
+// Fault: log_export refused the unique abbreviations that the other
+// programs take (--vers, --form adif). It reads its command line as they
+// do: an abbreviation, --name=value and -oFILE.
+TEST(CommandLine, UniqueAbbreviationsAsTheOtherProgramsTakeThem) {
+  const Result v = run({"--vers"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, run({"--version"}).out);
+  EXPECT_EQ(v.out.rfind("log_export (contest-logger) 6.0\n", 0), 0u) << v.out;
+
+  ContestDir dir(1, {"20"});
+  dir.log("20", {"K2AB", "599", "NNJ", "PH", {1985, 1, 15, 14, 2, 0, 0}});
+  const auto full = dir.run({"--format", "adif", "--call", "W2XYZ", "--contest", "ARRL-SS"});
+  const auto short_form = dir.run({"--form", "adif", "--cal=W2XYZ", "--conte", "ARRL-SS"});
+  EXPECT_EQ(short_form.status, 0) << short_form.err;
+  EXPECT_EQ(short_form.out, full.out);
+  EXPECT_NE(full.out.find("<CALL:4>K2AB "), std::string::npos) << full.out;
+
+  console::testing::TempDir out_dir;
+  const auto attached = dir.run({"--form=adif", "-o" + out_dir.file("x.adi")});
+  EXPECT_EQ(attached.status, 0) << attached.err;
+  EXPECT_EQ(out_dir.read("x.adi").rfind("Contest log exported by", 0), 0u);
+}
+
+// The man page is written by hand: it must name each option of --help,
+// no option --help lacks, and every value the help allows for a category.
+TEST(CommandLine, ManPageMatchesTheHelp) {
+  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/docs/man/log_export.1.in");
+  ASSERT_TRUE(in);
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Roff writes a hyphen as \-.
+  for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at))
+    page.erase(at, 1);
+  const std::string help = run({"--help"}).out;
+  const std::regex option("--[a-z][a-z-]*[a-z]");
+  const auto options_of = [&](const std::string& text) {
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it)
+      found.insert(it->str());
+    return found;
+  };
+  const std::set<std::string> in_help = options_of(help);
+  for (const std::string& o : options_of(page)) {
+    // An abbreviation shown as an example is the start of an option.
+    const auto next = in_help.lower_bound(o);
+    EXPECT_TRUE(next != in_help.end() && next->rfind(o, 0) == 0)
+        << "the man page names " << o << ", which --help lacks";
+  }
+  for (const std::string& o : in_help)
+    EXPECT_NE(page.find(o), std::string::npos) << "the man page lacks " << o;
+  for (const CabrilloTag& tag : cabrillo_tags())
+    for (const std::string_view value : tag.choices)
+      EXPECT_NE(page.find(std::string(value)), std::string::npos)
+          << "the man page lacks " << tag.tag << " " << value;
 }
 
 TEST(CommandLine, UtcOffsetsInWholeMinutes) {
@@ -173,14 +235,20 @@ TEST(OutputFile, ReplacedFileKeepsItsPermissionBits) {
   EXPECT_EQ(out_dir.read("w2xyz.log"), to_stdout.out);
   EXPECT_EQ(mode_of(path) & 07777, 0600u);
 
-  if (::geteuid() != 0) {  // root may write any file
-    out_dir.write("w2xyz.log", "older\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    r = dir.run({"--call", "W2XYZ", "--sent", "A NNJ", "-o", path});
+  // A file with no write bit is refused for every user, the superuser
+  // included (who may otherwise write any file), also through a link.
+  out_dir.write("w2xyz.log", "older\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const std::string link = out_dir.file("link.log");
+  ASSERT_EQ(::symlink("w2xyz.log", link.c_str()), 0);
+  for (const std::string& named : {path, link}) {
+    r = dir.run({"--call", "W2XYZ", "--sent", "A NNJ", "-o", named});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "log_export: cannot write " + path + ": Permission denied\n");
+    EXPECT_EQ(r.err, "log_export: cannot write " + named + ": Permission denied\n");
     EXPECT_EQ(out_dir.read("w2xyz.log"), "older\n");
+    EXPECT_EQ(mode_of(path) & 07777, 0444u);
   }
+  EXPECT_EQ(names_in(out_dir.path()), (std::vector<std::string>{"link.log", "w2xyz.log"}));
 }
 
 // A symbolic link to a regular file stays a link: the file it leads to is
@@ -262,7 +330,7 @@ TEST(OutputOntoSpecialFile, LinkToADeviceIsWrittenThrough) {
   ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);
   const auto r = dir.run({"--call", "W2XYZ", "--sent", "A NNJ", "-o", link});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, testing::kNoContestWarning + testing::kNoCategoryWarning);
   EXPECT_TRUE(S_ISLNK(mode_of(link)));
   EXPECT_EQ(link_of(link), "/dev/null");
   EXPECT_EQ(names_in(out_dir.path()), std::vector<std::string>{"null"});
@@ -305,8 +373,8 @@ TEST(CabrilloWithoutSentExchange, IsAUsageErrorNamingTheOption) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "log_export: a Cabrillo log needs the sent exchange: give --sent EXCHANGE\n"
-            "Try 'log_export --help' for more information.\n");
+            "log_export: a Cabrillo log needs the sent exchange: give --sent EXCHANGE (see "
+            "'log_export --help')\n");
   EXPECT_FALSE(out_dir.exists("w2xyz.log"));
 
   const auto adif = dir.run({"--format", "adif", "--call", "W2XYZ"});

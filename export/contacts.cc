@@ -1,9 +1,11 @@
 #include "export/contacts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <tuple>
 
+#include "console/ascii.h"
 #include "contest/band_log.h"
 #include "contest/contest_file.h"
 #include "contest/log_line.h"
@@ -32,33 +34,10 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leap(year) ? 29 : kDays[month - 1];
-}
-
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-long days_from_civil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void civil_from_days(long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+// The civil day of a date; not ok() for a date that is no real day.
+std::chrono::year_month_day civil_day(int year, int month, int day) {
+  return {std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+          std::chrono::day{static_cast<unsigned>(day)}};
 }
 
 // In double quotes, bytes that do not print shown as \xNN.
@@ -128,24 +107,25 @@ std::optional<DateTime> read_log_date_time(std::string_view date, std::string_vi
   t.year = yy >= 80 ? 1900 + yy : 2000 + yy;
   t.hour = two_digits(time, 0);
   t.minute = two_digits(time, 3);
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month))
-    return std::nullopt;
+  if (!civil_day(t.year, t.month, t.day).ok()) return std::nullopt;
   if (t.hour > 23 || t.minute > 59) return std::nullopt;
   return t;
 }
 
 DateTime add_minutes(const DateTime& t, int minutes) {
-  long total = days_from_civil(t.year, t.month, t.day) * 1440L + t.hour * 60L + t.minute + minutes;
-  long days = total / 1440;
-  long rest = total % 1440;
-  if (rest < 0) {
-    rest += 1440;
-    --days;
-  }
+  using namespace std::chrono;
+  const sys_time<std::chrono::minutes> at = sys_days(civil_day(t.year, t.month, t.day)) +
+                                            hours(t.hour) +
+                                            std::chrono::minutes(t.minute + minutes);
+  const sys_days day = floor<days>(at);
+  const year_month_day date(day);
+  const hh_mm_ss<std::chrono::minutes> time(at - day);
   DateTime out;
-  civil_from_days(days, out.year, out.month, out.day);
-  out.hour = static_cast<int>(rest / 60);
-  out.minute = static_cast<int>(rest % 60);
+  out.year = static_cast<int>(date.year());
+  out.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  out.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  out.hour = static_cast<int>(time.hours().count());
+  out.minute = static_cast<int>(time.minutes().count());
   return out;
 }
 
@@ -228,7 +208,8 @@ namespace {
 std::string entry_fault(const LoggedEntry& e, int16_t code, const ContactRules& rules) {
   if (!read_log_date_time(e.date, e.time))
     return "date " + quoted(e.date) + " or time " + quoted(e.time) + " cannot be read";
-  if (e.mode != "PH" && e.mode != "CW") return "mode " + quoted(e.mode) + " is neither PH nor CW";
+  if (const std::string mode = console::ascii_upper(e.mode); mode != "PH" && mode != "CW")
+    return "mode " + quoted(e.mode) + " is neither PH nor CW";
   const std::pair<const char*, const std::string*> fields[] = {{"call prefix", &e.prefix},
                                                                {"call suffix", &e.suffix},
                                                                {"exchange", &e.exchange},
@@ -285,11 +266,15 @@ Contacts make_contacts(const ContestLog& log, const ContactRules& rules) {
     Contact c;
     c.entry = &e;
     c.utc = add_minutes(*read_log_date_time(e.date, e.time), -rules.utc_offset_minutes);
-    for (const char ch : contest::call_display_form(e.prefix, e.suffix))
+    // A hand-edited band log file may hold small letters; the files a
+    // sponsor or a logbook reads take calls, exchanges and modes in
+    // capitals, as the logger stores them.
+    using console::ascii_upper;
+    for (const char ch : ascii_upper(contest::call_display_form(e.prefix, e.suffix)))
       if (ch != ' ' && ch != '\0') c.call.push_back(ch);
-    c.cw = e.mode == "CW";
-    c.op = operator_as_typed(e.op);
-    c.received = received_exchange(code, e.rst, e.exchange, rules.zones);
+    c.cw = ascii_upper(e.mode) == "CW";
+    c.op = ascii_upper(operator_as_typed(e.op));
+    c.received = received_exchange(code, ascii_upper(e.rst), ascii_upper(e.exchange), rules.zones);
     out.contacts.push_back(std::move(c));
   }
   const auto key = [](const Contact& c) {

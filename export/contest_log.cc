@@ -7,6 +7,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "contest/band_log.h"
+#include "contest/cleanup_journal.h"
 
 namespace contest_export {
 namespace {
@@ -28,8 +29,11 @@ void read_band(console::Files& files, const std::string& band, int band_index,
     if (end.error == console::Error::kFileNotFound) throw ExportError(what + " not found");
     throw ExportError(what + " cannot be opened: " + failure_text(end));
   }
+  files.close(kFile);
+  if (contest::cleanup_interrupted(files.disk(), name))
+    throw ExportError(what +
+                      " was left half rewritten by an interrupted clean-up: run log_cleanup");
   try {
-    files.close(kFile);
     contest::open_band_log(files, kFile, name);
     // The logger's load rule: the first record whose status byte is the
     // marker ends the log; without one, the end of the file does.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "console/ascii.h"
 
@@ -106,24 +107,27 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
     if (!value.empty()) tag(name, value);
   };
   tag("START-OF-LOG", "3.0");
-  tag("CREATED-BY", std::string(kProgramId) + " " + kProgramVersion);
+  tag("CREATED-BY", std::string(kExportProgram) + " (" + kProgramId + ") " + kProgramVersion);
   tag_if("CONTEST", options.contest);
   tag("CALLSIGN", options.call);
-  tag_if("CATEGORY-OPERATOR", options.category_operator);
-  tag("CATEGORY-BAND",
-      category_bands.size() == 1 && !category_bands[0].empty() ? category_bands[0] : "ALL");
-  tag("CATEGORY-MODE", cw && !phone ? "CW" : phone && !cw ? "SSB" : "MIXED");
-  tag_if("CATEGORY-POWER", options.category_power);
-  tag_if("CATEGORY-STATION", options.category_station);
-  tag_if("CLUB", options.club);
-  tag_if("LOCATION", options.location);
-  tag_if("NAME", options.name);
-  if (!operators.empty()) {
-    std::string list;
-    for (const std::string& op : operators) list += (list.empty() ? "" : " ") + op;
-    tag("OPERATORS", list);
+  // The tags worked out from the log when no option gives them.
+  std::string operator_list;
+  for (const std::string& op : operators) operator_list += (operator_list.empty() ? "" : " ") + op;
+  const std::string one_band = category_bands.size() == 1 ? category_bands[0] : "";
+  const std::map<std::string_view, std::string> from_log = {
+      // A band the format has no category for (30M, 60M) enters as ALL.
+      {"CATEGORY-BAND", is_choice(*cabrillo_tag("CATEGORY-BAND"), one_band) ? one_band : "ALL"},
+      {"CATEGORY-MODE", cw && !phone   ? "CW"
+                        : phone && !cw ? "SSB"
+                                       : "MIXED"},
+      {"OPERATORS", operator_list}};
+  for (const CabrilloTag& t : cabrillo_tags()) {
+    if (const auto given = options.header.find(t.tag); given != options.header.end()) {
+      for (const std::string& value : given->second) tag(t.tag, value);
+    } else if (const auto derived = from_log.find(t.tag); derived != from_log.end()) {
+      tag_if(t.tag, derived->second);
+    }
   }
-  for (const std::string& line : options.soapbox) tag("SOAPBOX", line);
 
   for (std::size_t i = 0; i < contacts.size(); ++i) {
     const Contact& c = contacts[i];
@@ -209,6 +213,8 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
                     ? write_cabrillo(options, log, contacts.contacts, at)
                     : write_adif(options, log, contacts.contacts, at, now);
   result.skipped = std::move(contacts.skipped);
+  if (options.format == Format::kCabrillo)
+    result.warnings = missing_header_warnings(options.contest, options.header);
   result.protected_files = log.band_files;
   result.protected_files.insert(result.protected_files.begin(),
                                 std::string(contest::kContestFileName));

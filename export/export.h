@@ -8,6 +8,7 @@
 
 #include "console/version.h"
 #include "contest/band_plan.h"
+#include "export/cabrillo_header.h"
 #include "export/contacts.h"
 #include "export/contest_log.h"
 
@@ -17,6 +18,7 @@ class Disk;
 
 namespace contest_export {
 
+inline constexpr const char* kExportProgram = "log_export";
 inline constexpr const char* kProgramId = console::kPackageName;
 inline constexpr const char* kProgramVersion = console::kPackageVersion;
 
@@ -28,9 +30,7 @@ struct Options {
   std::string contest;  // Cabrillo CONTEST and ADIF CONTEST_ID; empty: none
   std::string sent;     // the sent exchange as it stands on each QSO line (Cabrillo)
   std::optional<std::string> rst_sent;  // default 599 in CW, 59 in phone
-  std::string category_operator, category_power, category_station;
-  std::string name, location, club;
-  std::vector<std::string> soapbox;                      // one SOAPBOX: line each
+  CabrilloHeader header;                // the other Cabrillo header tags given, checked
   std::vector<std::pair<std::string, long>> band_freqs;  // band name, kHz
   int utc_offset_minutes = 0;                            // how far the log's clock ran ahead of UTC
   Zones zones = Zones::kCq;                              // the zones of a world-zone contest
@@ -49,6 +49,8 @@ struct ExportResult {
   // stored with them, one note each.
   std::vector<std::string> notes;
   std::vector<std::string> protected_files;  // DOS names of the contest's own files
+  // Header tags a sponsor needs that the Cabrillo file lacks, one line each.
+  std::vector<std::string> warnings;
 };
 
 // Reads the contest on `disk` and writes it in the chosen format; the

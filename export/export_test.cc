@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "contest/cleanup_journal.h"
 #include "contest/testing/file_bytes.h"
 #include "export/testing/contest_dir.h"
 #include "export/testing/file_readers.h"
@@ -12,13 +13,10 @@
 namespace contest_export {
 namespace {
 
+using testing::at;
 using testing::ContestDir;
 using testing::crlf;
 using testing::Qso;
-
-console::DateTime at(int year, int month, int day, int hour, int minute) {
-  return {year, month, day, hour, minute, 0, 0};
-}
 
 TEST(CabrilloExport, SectionsMixedModeWithOperators) {
   ContestDir dir(1, {"20"});
@@ -28,10 +26,10 @@ TEST(CabrilloExport, SectionsMixedModeWithOperators) {
   dir.log("20", {"K2ABCD", "589", "NNJ", "PH", at(1985, 1, 15, 14, 11), "K2XX"});
   const auto run = dir.run({"--call", "w2xyz", "--contest", "ARRL-SS", "--sent", "  A   NNJ "});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, testing::kNoCategoryWarning);
   EXPECT_EQ(run.out, crlf({
                          "START-OF-LOG: 3.0",
-                         "CREATED-BY: contest-logger 6.0",
+                         "CREATED-BY: log_export (contest-logger) 6.0",
                          "CONTEST: ARRL-SS",
                          "CALLSIGN: W2XYZ",
                          "CATEGORY-BAND: 20M",
@@ -80,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"K2AB", "559", "FN20", "CW", at(1999, 6, 12, 18, 30)},
                   {"W3XY", "579", "FM29", "CW", at(1999, 6, 12, 18, 41)}},
                  {"--call", "K1ZZ", "--sent", "FN31", "--rst-sent", "559"},
-                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CALLSIGN: K1ZZ",
-                  "CATEGORY-BAND: 6M", "CATEGORY-MODE: CW",
+                 {"START-OF-LOG: 3.0", "CREATED-BY: log_export (contest-logger) 6.0",
+                  "CALLSIGN: K1ZZ", "CATEGORY-BAND: 6M", "CATEGORY-MODE: CW",
                   "QSO: 50 CW 1999-06-12 1830 K1ZZ 559 FN31 K2AB 559 FN20",
                   "QSO: 50 CW 1999-06-12 1841 K1ZZ 559 FN31 W3XY 579 FM29", "END-OF-LOG:"}},
         KindCase{"WorldZones",
@@ -90,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"4X4AB", "59", "Z20", "PH", at(2000, 10, 28, 0, 1)},
                   {"JA1XYZ", "57", "Z25", "PH", at(2000, 10, 28, 0, 7)}},
                  {"--call", "K1ZZ", "--contest", "CQ-WW-SSB", "--sent", "5"},
-                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CONTEST: CQ-WW-SSB",
-                  "CALLSIGN: K1ZZ", "CATEGORY-BAND: 10M", "CATEGORY-MODE: SSB",
-                  "QSO: 28000 PH 2000-10-28 0001 K1ZZ 59 5 4X4AB 59 20",
+                 {"START-OF-LOG: 3.0", "CREATED-BY: log_export (contest-logger) 6.0",
+                  "CONTEST: CQ-WW-SSB", "CALLSIGN: K1ZZ", "CATEGORY-BAND: 10M",
+                  "CATEGORY-MODE: SSB", "QSO: 28000 PH 2000-10-28 0001 K1ZZ 59 5 4X4AB 59 20",
                   "QSO: 28000 PH 2000-10-28 0007 K1ZZ 59 5 JA1XYZ 57 25", "END-OF-LOG:"}},
         KindCase{"FieldDay",
                  8,
@@ -123,12 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Second line.",
                   "--rst-sent",
                   "599"},
-                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CONTEST: ARRL-FD",
-                  "CALLSIGN: W2XYZ", "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-BAND: 40M",
-                  "CATEGORY-MODE: MIXED", "CATEGORY-POWER: LOW", "CATEGORY-STATION: PORTABLE",
-                  "CLUB: Test Radio Club", "LOCATION: NNJ", "NAME: A. Operator",
-                  "OPERATORS: K2XX K2YY", "SOAPBOX: First line.", "SOAPBOX: Second line.",
-                  "QSO: 7000 CW 1985-06-22 1800 W2XYZ 1D NNJ K2AB 2A NNJ",
+                 {"START-OF-LOG: 3.0", "CREATED-BY: log_export (contest-logger) 6.0",
+                  "CONTEST: ARRL-FD", "CALLSIGN: W2XYZ", "CATEGORY-OPERATOR: MULTI-OP",
+                  "CATEGORY-BAND: 40M", "CATEGORY-MODE: MIXED", "CATEGORY-POWER: LOW",
+                  "CATEGORY-STATION: PORTABLE", "CLUB: Test Radio Club", "LOCATION: NNJ",
+                  "NAME: A. Operator", "OPERATORS: K2XX K2YY", "SOAPBOX: First line.",
+                  "SOAPBOX: Second line.", "QSO: 7000 CW 1985-06-22 1800 W2XYZ 1D NNJ K2AB 2A NNJ",
                   "QSO: 7000 PH 1985-06-22 1803 W2XYZ 1D NNJ W1AW 10A CT", "END-OF-LOG:"}},
         KindCase{"SerialNumbers",
                  16,
@@ -137,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                   // S1234 is stored as 1234.
                   {"W1AW", "599", "1234", "CW", at(1985, 2, 2, 0, 0)}},
                  {"--call", "W2XYZ", "--sent", "001"},
-                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CALLSIGN: W2XYZ",
-                  "CATEGORY-BAND: 80M", "CATEGORY-MODE: CW",
+                 {"START-OF-LOG: 3.0", "CREATED-BY: log_export (contest-logger) 6.0",
+                  "CALLSIGN: W2XYZ", "CATEGORY-BAND: 80M", "CATEGORY-MODE: CW",
                   "QSO: 3500 CW 1985-02-01 2359 W2XYZ 599 001 K2AB 599 23",
                   "QSO: 3500 CW 1985-02-02 0000 W2XYZ 599 001 W1AW 599 1234", "END-OF-LOG:"}},
         KindCase{"WpxPrefixes",
@@ -147,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"K2AB", "599", "", "CW", at(1985, 5, 25, 1, 2)},
                   {"3DA0XX", "57", "", "PH", at(1985, 5, 25, 1, 4)}},
                  {"--call", "W2XYZ", "--contest", "CQ-WPX-CW", "--sent", "001"},
-                 {"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CONTEST: CQ-WPX-CW",
-                  "CALLSIGN: W2XYZ", "CATEGORY-BAND: 15M", "CATEGORY-MODE: MIXED",
-                  "QSO: 21000 CW 1985-05-25 0102 W2XYZ 599 001 K2AB 599",
+                 {"START-OF-LOG: 3.0", "CREATED-BY: log_export (contest-logger) 6.0",
+                  "CONTEST: CQ-WPX-CW", "CALLSIGN: W2XYZ", "CATEGORY-BAND: 15M",
+                  "CATEGORY-MODE: MIXED", "QSO: 21000 CW 1985-05-25 0102 W2XYZ 599 001 K2AB 599",
                   "QSO: 21000 PH 1985-05-25 0104 W2XYZ 59 001 3DA0XX 57", "END-OF-LOG:"}}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
@@ -164,7 +162,7 @@ TEST(CabrilloExport, TwoBandsInTimeThenBandOrderInUtc) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, crlf({
                          "START-OF-LOG: 3.0",
-                         "CREATED-BY: contest-logger 6.0",
+                         "CREATED-BY: log_export (contest-logger) 6.0",
                          "CALLSIGN: N2ZZ",
                          "CATEGORY-BAND: ALL",
                          "CATEGORY-MODE: MIXED",
@@ -190,7 +188,7 @@ TEST(CabrilloExport, DeletedEntryLeavesNumbersOutOfTimeOrder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, crlf({
                          "START-OF-LOG: 3.0",
-                         "CREATED-BY: contest-logger 6.0",
+                         "CREATED-BY: log_export (contest-logger) 6.0",
                          "CALLSIGN: N2ZZ",
                          "CATEGORY-BAND: 20M",
                          "CATEGORY-MODE: SSB",
@@ -207,8 +205,9 @@ TEST(CabrilloExport, EmptyBandsGiveHeaderOnly) {
   ContestDir dir(1, {"20", "NOSUCH"});  // an unknown band without contacts needs no frequency
   const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, crlf({"START-OF-LOG: 3.0", "CREATED-BY: contest-logger 6.0", "CALLSIGN: N2ZZ",
-                           "CATEGORY-BAND: ALL", "CATEGORY-MODE: MIXED", "END-OF-LOG:"}));
+  EXPECT_EQ(run.out,
+            crlf({"START-OF-LOG: 3.0", "CREATED-BY: log_export (contest-logger) 6.0",
+                  "CALLSIGN: N2ZZ", "CATEGORY-BAND: ALL", "CATEGORY-MODE: MIXED", "END-OF-LOG:"}));
 }
 
 TEST(BandFrequencies, UnknownBandIsAnErrorUntilItsFrequencyIsGiven) {
@@ -281,7 +280,7 @@ TEST(BadEntries, ReportedByBandAndEntryAndSkipped) {
       "read; skipped\n";
   const std::string file = crlf({
       "START-OF-LOG: 3.0",
-      "CREATED-BY: contest-logger 6.0",
+      "CREATED-BY: log_export (contest-logger) 6.0",
       "CALLSIGN: N2ZZ",
       "CATEGORY-BAND: 20M",
       "CATEGORY-MODE: SSB",
@@ -291,12 +290,12 @@ TEST(BadEntries, ReportedByBandAndEntryAndSkipped) {
   });
   auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, reports);
+  EXPECT_EQ(run.err, reports + testing::kNoContestWarning + testing::kNoCategoryWarning);
   EXPECT_EQ(run.out, file);
 
   run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ", "--skip-bad"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, reports);
+  EXPECT_EQ(run.err, reports + testing::kNoContestWarning + testing::kNoCategoryWarning);
   EXPECT_EQ(run.out, file);
 }
 
@@ -308,6 +307,23 @@ TEST(ContestFiles, MissingBandLogFileIsAnErrorAndNothingIsCreated) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "log_export: band 15: band log file HM15.DAT not found\n");
+}
+
+// A band whose clean-up was cut off may be half rewritten: it is not
+// exported until log_cleanup has put it back.
+TEST(ContestFiles, BandOfAnInterruptedCleanUpIsAnError) {
+  ContestDir dir(1, {"20", "15"});
+  const std::string band = dir.tc.dir.read("HM15.DAT");
+  dir.tc.dir.write(
+      "CLEANUP$.TMP",
+      contest::journal_bytes(
+          {.file = "HM15.DAT", .old_length = band.size(), .offset = 0, .saved = band}));
+  const auto run = dir.run({"--call", "N2ZZ", "--sent", "A NNJ"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "log_export: band 15: band log file HM15.DAT was left half rewritten by an "
+            "interrupted clean-up: run log_cleanup\n");
 }
 
 TEST(ContestFiles, MissingOrUnfinishedContestFile) {

@@ -15,6 +15,7 @@
 #include "contest/testing/file_bytes.h"
 #include "export/command_line.h"
 #include "export/testing/file_readers.h"
+#include "export/testing/header_warnings.h"
 
 namespace contest_export {
 namespace {
@@ -73,8 +74,10 @@ struct Directory {
       w.adif_freq.push_back(fields["FREQ"]);
       w.adif_band.push_back(fields["BAND"]);
     }
-    EXPECT_EQ(adif.err, cabrillo.err) << "the notes differ between the two files";
-    w.err = cabrillo.err;
+    // The Cabrillo file adds the warnings of its header.
+    EXPECT_EQ(adif.err + testing::kNoContestWarning + testing::kNoCategoryWarning, cabrillo.err)
+        << "the notes differ between the two files";
+    w.err = adif.err;
     return w;
   }
 };
@@ -184,10 +187,11 @@ TEST(WrittenFrequency, WholeCabrilloFileWithNotesAfterTheSkippedEntries) {
             "log_export: band 20 (HM20.DAT), entry 2: frequency 7025 kHz lies outside the band; "
             "written at the band's frequency\n"
             "log_export: band 20 (HM20.DAT), entry 5: frequency field \"14O30 \" is not a whole "
-            "number of kHz; written at the band's frequency\n");
+            "number of kHz; written at the band's frequency\n" +
+                testing::kNoContestWarning + testing::kNoCategoryWarning);
   EXPECT_EQ(run.out,
             "START-OF-LOG: 3.0\r\n"
-            "CREATED-BY: contest-logger 6.0\r\n"
+            "CREATED-BY: log_export (contest-logger) 6.0\r\n"
             "CALLSIGN: W2XYZ\r\n"
             "CATEGORY-BAND: ALL\r\n"
             "CATEGORY-MODE: SSB\r\n"

@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   gmtime_r(&t, &utc);
   const contest_export::Timestamp now{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                                       utc.tm_hour,        utc.tm_min,     utc.tm_sec};
-  return contest_export::run_log_export(args, std::cout, std::cerr, now);
+  return contest_export::run_log_export(args, std::cout, std::cerr, now,
+                                        argc > 0 ? argv[0] : "log_export");
 }

@@ -7,6 +7,7 @@
 
 #include "aids/rig_monitor.h"
 #include "console/console.h"
+#include "contest/cleanup_journal.h"
 #include "contest/contest_file.h"
 #include "logger/command_table.h"
 #include "logger/logger.h"
@@ -18,6 +19,11 @@ namespace {
 // start-up reads it.
 constexpr int kContestFileNumber = 1;
 
+// Below the band prompt asked again, after the band log file name (as
+// kBandInUseMessage is), when a clean-up of the band log file was cut off
+// and may have left it half rewritten.
+constexpr std::string_view kCleanupInterruptedMessage =
+    ": A CLEAN-UP WAS INTERRUPTED, RUN LOG_CLEANUP FIRST";
 // On the message row of the logging screen when no lock could be had (a
 // read-only contest directory, a file system without locks): the operator
 // may log, but nothing keeps a second position off the band.
@@ -124,11 +130,14 @@ void start_up(Logger& lg) {
         band_file, lg.settings.description,
         band_file == contest::band_log_file_name(rig_band) ? &lg.rig_band_lock : nullptr);
     lg.rig_band_lock.release();
-    if (lock != BandLock::Result::kInUse) break;
+    const bool interrupted =
+        lock != BandLock::Result::kInUse && contest::cleanup_interrupted(con.disk, band_file);
+    if (lock != BandLock::Result::kInUse && !interrupted) break;
     // As after an illegal band the screen moves up one row for the prompt
     // again, which this time has the reason below it.
+    lg.band.clear();
     con.print().end();
-    notice = band_file + std::string(kBandInUseMessage);
+    notice = band_file + std::string(interrupted ? kCleanupInterruptedMessage : kBandInUseMessage);
   }
   // The start-up's band check reads the band list only up to the band
   // chosen; the aids that look at every band read it whole.

@@ -9,6 +9,7 @@
 
 #include "console/testing/fakes.h"
 #include "console/testing/program_end.h"
+#include "contest/cleanup_journal.h"
 #include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
 #include "logger/logger.h"
@@ -466,6 +467,27 @@ TEST_F(StartUp, SecondLoggerOnTheSameBandIsAskedForABandAgain) {
   EXPECT_TRUE(tc.dir.exists("HM20.LCK"));
   EXPECT_EQ(tc.dir.read("HM20.LCK"), "");
   EXPECT_EQ(tc.dir.read("HM40.LCK"), "");
+}
+
+// A band whose clean-up was cut off may be half rewritten: the logger does
+// not load it, says below the band prompt that log_cleanup must run first
+// and asks for a band again, without holding the band, which log_cleanup
+// must then take.
+TEST_F(StartUp, BandOfAnInterruptedCleanUpIsAskedForAgain) {
+  contest({"20", "40"});
+  tc.dir.write("CLEANUP$.TMP", contest::journal_bytes({.file = "HM20.DAT",
+                                                       .old_length = kEmptyBandLog.size(),
+                                                       .offset = 0,
+                                                       .saved = kEmptyBandLog}));
+  EXPECT_FALSE(start("20\r"));
+  EXPECT_EQ(screen().row_text(23), row("ENTER NEW BAND:"));
+  EXPECT_EQ(screen().row_text(24),
+            row("HM20.DAT: A CLEAN-UP WAS INTERRUPTED, RUN LOG_CLEANUP FIRST"));
+  EXPECT_FALSE(lg.band.locked());
+  Position other(tc.dir.path());
+  ASSERT_TRUE(other.start("20\r40\r"));
+  EXPECT_EQ(other.lg.band.file_name(), "HM40.DAT");
+  EXPECT_EQ(tc.dir.read("HM20.DAT"), kEmptyBandLog);
 }
 
 TEST_F(StartUp, RestartGivesTheBandUpAtTheBandPrompt) {

@@ -9,14 +9,14 @@
 
 #include "console/console.h"
 #include "console/disk.h"
-#include "console/file_copy.h"
 #include "contest/band_log.h"
 #include "contest/contest_file.h"
+#include "setup/band_locks.h"
+#include "setup/contest_generation.h"
+#include "setup/refusal.h"
 
 namespace setup {
 namespace {
-
-constexpr char kContestFileCopy[] = "HAMDES.BAK";
 
 // The answers kept past the dialogue: the description for the summary and
 // the bands for their band log files.
@@ -30,7 +30,14 @@ class SetupDialogue {
   explicit SetupDialogue(console::Console& c) : c_(c) {}
 
   void run() {
-    keep_contest_file_copy();
+    // Before HAMDES.DAT goes: no logger may work a band of the contest
+    // while setup keeps it and empties its band log files, and the old
+    // contest is kept whole.
+    const std::vector<std::string> band_files = contest_band_files(c_);
+    for (const std::string& band_file : band_files)
+      if (locks_.take(band_file) == contest::BandLock::Result::kInUse)
+        refuse(band_file + std::string(kBandInUseMessage));
+    keep_generation(c_.disk, band_files);
     // Opening HAMDES.DAT deletes an old one before any question is asked.
     contest::Writer writer(c_.files);
     c_.screen.clear();
@@ -128,67 +135,25 @@ class SetupDialogue {
   void ask_bands(contest::Writer& writer) {
     clear_dialogue_area();
     line(" Now enter all Bands to be worked:");
-    for (int i = 1; i <= contest::kMaxBands; ++i) {
+    while (answers_.bands.size() < contest::kMaxBands) {
       std::string band = input_text("Enter a band (4 chrs max) or -1 to end:   ");
       if (band == "-1") break;
+      // A logger that started on this band since setup began keeps it: the
+      // band is refused and asked for again.
+      const std::string band_file = contest::band_log_file_name(band);
+      if (locks_.take(band_file) == contest::BandLock::Result::kInUse) {
+        line(band_file + std::string(kBandInUseMessage));
+        continue;
+      }
       writer.text(band);
       answers_.bands.push_back(band);
     }
-  }
-
-  // Setup run again in the directory of a contest would lose it: HAMDES.DAT
-  // is written over, and the marker in record 1 of a band log file hides
-  // its entries and overwrites the first. Copies are kept first: HAMDES.BAK
-  // of a contest file that the logger can start from (a file left by a
-  // setup run that was broken off is not one, so it never replaces the copy
-  // of the contest before it), HM<band>.BAK of a band log file that holds
-  // entries. An older copy is replaced only by a whole new one.
-  void keep_contest_file_copy() {
-    const std::string name(contest::kContestFileName);
-    const console::ExistingFile file(c_.disk, name);
-    if (!file.regular() || !contest_file_usable()) return;
-    console::keep_copy(c_.disk, file.fd(), kContestFileCopy);
-  }
-
-  bool contest_file_usable() {
-    try {
-      contest::read_whole(c_.files);
-      return true;
-    } catch (const console::ProgramEnd& end) {
-      if (end.kind != console::ProgramEnd::Kind::kError) throw;
-      c_.files.close_all();
-      return false;
-    }
-  }
-
-  void keep_band_log_copy(const std::string& band) {
-    const std::optional<std::string> log =
-        console::dos_file_name(contest::band_log_file_name(band));
-    if (!log) return;  // the open that follows reports the name
-    const console::ExistingFile file(c_.disk, *log);
-    if (!file.regular()) return;
-    // An entry in record 1: a status byte there that is not the marker.
-    char status = 0;
-    const ssize_t got = c_.disk.read_at(file.fd(), &status, 1, 0);
-    if (got < 0) console::raise_disk_failure(got);
-    if (got == 0 || status == contest::kEndOfLogMarker) return;
-    console::keep_copy(c_.disk, file.fd(), band_log_copy_name(band, *log));
-  }
-
-  // HM<band>.BAK by the same name rule as the band log file. For a band
-  // with two or more characters after a point in it (3.55) that names the
-  // band log file itself; its copy then ends in '$' instead.
-  static std::string band_log_copy_name(const std::string& band, const std::string& log) {
-    std::string name = console::dos_file_name("HM" + band + ".BAK").value_or(log);
-    if (name == log) name.back() = '$';
-    return name;
   }
 
   // Record 1 becomes the end-of-log marker and 54 zero bytes; an existing
   // file keeps every other byte, so its old entries stay behind the marker.
   void create_band_log_file(const std::string& band) {
     constexpr int kFile = 1;
-    keep_band_log_copy(band);
     contest::open_band_log(c_.files, kFile, contest::band_log_file_name(band));
     try {
       contest::write_empty_log(c_.files, kFile);
@@ -225,13 +190,34 @@ class SetupDialogue {
   }
 
   console::Console& c_;
+  BandLocks locks_{c_.disk};
   Answers answers_;
 };
+
+// A refusal as the screen shows it: a notice on a row of its own, or a
+// run-time error report; every file closed (run_program did that) and exit
+// status 1.
+int show_refusal(console::Console& console, const Refusal& refusal) {
+  console::Screen& screen = console.screen;
+  if (refusal.location.empty()) {
+    console.print().text(refusal.message).end();
+  } else {
+    console.print().end();
+    console.print().text(refusal.message).text(" at address ").text(refusal.location).end();
+    console.print().end();
+  }
+  console.display.show(screen);
+  return 1;
+}
 
 }  // namespace
 
 int run_setup(console::Console& console) {
-  return console::run_program(console, [&console] { SetupDialogue(console).run(); });
+  try {
+    return console::run_program(console, [&console] { SetupDialogue(console).run(); });
+  } catch (const Refusal& refusal) {
+    return show_refusal(console, refusal);
+  }
 }
 
 }  // namespace setup

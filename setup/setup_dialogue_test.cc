@@ -13,11 +13,13 @@
 #include "console/testing/program_end.h"
 #include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
+#include "setup/testing/contest_dir.h"
 
 namespace {
 
 using console::Key;
 using console::testing::KeysExhausted;
+using setup::testing::contest_files_in;
 
 using contest::testing::kEmptyBandLog;
 using contest::testing::text_file;
@@ -77,12 +79,9 @@ class SetupRun : public ::testing::Test {
     EXPECT_EQ(tc.console.screen.cursor_col(), c);
   }
 
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(tc.dir.path()))
-      names.insert(e.path().filename().string());
-    return names;
-  }
+  // The files of the contest: the band lock files that setup takes beside
+  // the band log files hold nothing and are left out.
+  std::set<std::string> files() const { return contest_files_in(tc.dir); }
 
   contest::Settings read_back() {
     console::Files files(tc.posix);
@@ -452,10 +451,7 @@ TEST_F(SetupRun, UnusableBandEndsWithBadFileNumber) {
               text_file({"TEST CONTEST", " 1 ", " 5 ", "SECT", "NAME", "QTH", "20", bad, "10"}));
     EXPECT_EQ(t.dir.read("HM20.DAT"), kEmptyBandLog);
     EXPECT_FALSE(t.dir.exists("HM10.DAT"));
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(t.dir.path()))
-      names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"HAMDES.DAT", "HM20.DAT"}));
+    EXPECT_EQ(contest_files_in(t.dir), (std::set<std::string>{"HAMDES.DAT", "HM20.DAT"}));
     // The report on the row below the cursor, which stood below the -1 prompt.
     EXPECT_TRUE(
         std::regex_match(t.console.screen.row_text(15),

@@ -86,8 +86,9 @@ TEST(SetupFaultSweep, EachFailureAtEachSync) {
 }
 
 // Setup run again over a contest: at every failure, each file of the old
-// contest is still there whole, as itself or as its .BAK copy, and no
-// unfinished copy is left behind.
+// contest is still there whole, as itself or in the generation SETUP.001;
+// until that generation is whole, every file is as it was; and no
+// unfinished generation is left behind.
 const std::string kOldContest =
     contest::testing::ContestFile{
         .description = "OLD CONTEST", .aux_heading1 = "", .aux_heading2 = ""}
@@ -95,10 +96,12 @@ const std::string kOldContest =
 const std::string kOldLog = contest::testing::band_log(
     {contest::testing::Record{.prefix = "K2", .suffix = "AB", .op = "N2OPR"}.bytes(),
      contest::testing::kBlankMarkerRecord});
+const std::string kSerials = "20 1\r\n";
 
 void set_up_old_contest(TestConsole& t) {
   t.dir.write("HAMDES.DAT", kOldContest);
   t.dir.write("HM20.DAT", kOldLog);
+  t.dir.write("SERIALS.DAT", kSerials);
 }
 
 void expect_old_contest_kept(TestConsole& t, const DiskFault& fault) {
@@ -106,9 +109,18 @@ void expect_old_contest_kept(TestConsole& t, const DiskFault& fault) {
   EXPECT_TRUE(console::testing::shows_report(t.console.screen, fault.message))
       << ::testing::PrintToString(t.console.screen);
   EXPECT_EQ(t.disk.open_files(), 0);
-  EXPECT_TRUE(t.dir.read("HAMDES.DAT") == kOldContest || t.dir.read("HAMDES.BAK") == kOldContest);
-  EXPECT_TRUE(t.dir.read("HM20.DAT") == kOldLog || t.dir.read("HM20.BAK") == kOldLog);
-  for (const char* name : {"HAMDES.BAK~", "HM20.BAK~"}) EXPECT_FALSE(t.dir.exists(name)) << name;
+  EXPECT_FALSE(t.dir.exists("SETUP.001~"));
+  const bool kept = t.dir.exists("SETUP.001");
+  for (const auto& [name, bytes] :
+       {std::pair{"HAMDES.DAT", kOldContest}, std::pair{"HM20.DAT", kOldLog},
+        std::pair{"SERIALS.DAT", kSerials}}) {
+    SCOPED_TRACE(name);
+    if (kept) {
+      EXPECT_EQ(t.dir.read(std::string("SETUP.001/") + name), bytes);
+    } else {
+      EXPECT_EQ(t.dir.read(name), bytes);
+    }
+  }
 }
 
 TEST(SetupFaultSweep, OldContestKeptAtEachFailure) {
@@ -116,7 +128,7 @@ TEST(SetupFaultSweep, OldContestKeptAtEachFailure) {
   set_up_old_contest(clean);
   answer(clean);
   ASSERT_EQ(setup::run_setup(clean.console), 0);
-  ASSERT_EQ(clean.dir.read("HM20.BAK"), kOldLog);
+  ASSERT_EQ(clean.dir.read("SETUP.001/HM20.DAT"), kOldLog);
   console::testing::sweep_disk_faults(console::testing::disk_calls(clean.disk),
                                       [](const InjectedFault& f) {
                                         TestConsole t;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/testing/fakes.h"
 #include "contest/testing/file_bytes.h"
+#include "tests/program_run.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -97,10 +100,10 @@ TEST(CleanupSession, TextEditedBandLogBecomesStandardRecords) {
   dir.write("HM20.DAT", kEdited);
   clean_up(dir);
   EXPECT_EQ(dir.read("HM20.DAT"), kCleaned);
-  // Only the source is left: the copy kept while it was rewritten is gone.
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1);
+  // Only the source is left, and the empty lock files of its band and of
+  // the journal: the journal kept while it was rewritten is gone.
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"CLEANUP$.LCK", "HM20.DAT", "HM20.LCK"}));
+  EXPECT_EQ(dir.read("HM20.LCK"), "");
 }
 
 // The fault this guards: an edited band log saved with LF line ends (as
@@ -163,6 +166,126 @@ TEST(CleanupSession, LoggerLoadsTheCleanedLog) {
   expect_status(s, 0);
   // Loading only reads the band log file.
   EXPECT_EQ(dir.read("HM20.DAT"), kCleaned);
+}
+
+// Answers the logger's band prompt with 20.
+void answer_band_20(e2e::TmuxSession& logger) {
+  ASSERT_TRUE(logger.wait_for("ENTER NEW BAND:"));
+  logger.type("20");
+  logger.press("Enter");
+}
+
+// The fault this guards: with a logger working band 20, log_cleanup on
+// HM20.DAT in another terminal said "HAS BEEN CLEANED", and the logger's
+// next contact went behind the new marker, gone at the next load. Now the
+// clean-up is refused while the logger holds the band, and the file is
+// left alone; the contact the logger logs then is kept by a clean-up after
+// the logger has left the band.
+TEST(CleanupSession, BandThatALoggerWorksIsRefused) {
+  console::testing::TempDir dir;
+  dir.write("HAMDES.DAT", kContest);
+  dir.write("HM20.DAT", kCleaned);
+  e2e::TmuxSession logger("logger", in_directory(dir, "1985-01-15 14:10:00"));
+  ASSERT_NO_FATAL_FAILURE(answer_band_20(logger));
+  ASSERT_TRUE(logger.wait_for("VE3 XYZ     ONT  579 CW 01-15-85 14:07"));
+
+  {
+    e2e::TmuxSession s("log_cleanup", in_directory(dir));
+    ASSERT_TRUE(s.wait_for("ENTER SOURCE FILE NAME:"));
+    s.type("hm20.dat");
+    s.press("Enter");
+    ASSERT_TRUE(s.wait_for("IS IN USE AT ANOTHER POSITION"));
+    ASSERT_TRUE(s.wait_for_exit());
+    expect_status(s, 1);
+    EXPECT_EQ(s.row(4), "HM20.DAT IS IN USE AT ANOTHER POSITION");
+    EXPECT_EQ(dir.read("HM20.DAT"), kCleaned);
+  }
+
+  logger.type("w9xyz 599 nnj");
+  logger.press("Enter");
+  ASSERT_TRUE(logger.wait_for_row(14, " 4  W9  XYZ     NNJ  599 PH 01-15-85 14:10"));
+  logger.press("F8");
+  ASSERT_TRUE(logger.wait_for_exit());
+  const std::string logged = dir.read("HM20.DAT");
+  clean_up(dir);
+  EXPECT_EQ(contest::testing::record_at(dir.read("HM20.DAT"), 4),
+            contest::testing::record_at(logged, 4));
+  EXPECT_EQ(contest::testing::record_at(dir.read("HM20.DAT"), 5),
+            contest::testing::kBlankMarkerRecord);
+}
+
+// A band log edited with short LF lines: its journal is small, its
+// records are not.
+std::string short_lines(int n) {
+  std::string out;
+  for (int k = 1; k <= n; ++k) out += " K" + std::to_string(k % 10) + "  AB" + "\n";
+  return out;
+}
+
+// The fault this guards: a clean-up killed between its rewrite and the
+// removal of its copy left the copy, the next run refused with "File
+// already open", and the recovery by hand that the help gave garbled the
+// file. Here a real log_cleanup is killed half way through writing the
+// records (by the file size limit, with SIGXFSZ): the logger and log_export
+// refuse the band and say to run log_cleanup, and the next log_cleanup puts
+// the file back by itself, says so, and cleans it.
+TEST(CleanupSession, CleanUpKilledHalfWayIsPutBackByTheNextRun) {
+  console::testing::TempDir dir;
+  dir.write("HAMDES.DAT", kContest);
+  const std::string edited = short_lines(600);
+  dir.write("HM20.DAT", edited);
+  {
+    // 32 blocks of 512 bytes (of 1024 for bash): more than the journal,
+    // less than the 601 records.
+    e2e::SessionOptions limited = in_directory(dir);
+    limited.args = {"-c", "ulimit -f 32 && exec \"$0\"",
+                    e2e::TmuxSession::program_path("log_cleanup")};
+    e2e::TmuxSession s("/bin/sh", limited);
+    ASSERT_TRUE(s.wait_for("ENTER SOURCE FILE NAME:"));
+    s.type("HM20.DAT");
+    s.press("Enter");
+    ASSERT_TRUE(s.wait_for_exit());
+    expect_status(s, 128 + SIGXFSZ);
+  }
+  ASSERT_TRUE(dir.exists("CLEANUP$.TMP"));
+  ASSERT_NE(dir.read("HM20.DAT"), edited);
+
+  e2e::TmuxSession logger("logger", in_directory(dir, "1985-01-15 14:10:00"));
+  ASSERT_NO_FATAL_FAILURE(answer_band_20(logger));
+  ASSERT_TRUE(
+      logger.wait_for_row(24, "HM20.DAT: A CLEAN-UP WAS INTERRUPTED, RUN LOG_CLEANUP FIRST"));
+
+  const e2e::Finished exported =
+      e2e::run_program({e2e::TmuxSession::program_path("log_export"), "--call", "N2ZZ", "--sent",
+                        "A NNJ", "--dir", dir.path()});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_EQ(exported.err,
+            "log_export: band 20: band log file HM20.DAT was left half rewritten by an "
+            "interrupted clean-up: run log_cleanup\n");
+
+  {
+    e2e::TmuxSession s("log_cleanup", in_directory(dir));
+    ASSERT_TRUE(s.wait_for("ENTER SOURCE FILE NAME:"));
+    s.type("HM20.DAT");
+    s.press("Enter");
+    ASSERT_TRUE(s.wait_for("HAS BEEN CLEANED"));
+    ASSERT_TRUE(s.wait_for_exit());
+    expect_status(s, 0);
+    EXPECT_EQ(s.row(4), "HM20.DAT PUT BACK AS IT WAS BEFORE AN INTERRUPTED CLEAN-UP");
+    EXPECT_EQ(s.row(5), "FILE HM20.DAT HAS BEEN CLEANED, IT IS NOW A STANDARD HAM FILE.");
+  }
+  EXPECT_FALSE(dir.exists("CLEANUP$.TMP"));
+  const std::string cleaned = dir.read("HM20.DAT");
+  ASSERT_EQ(cleaned.size(), 33152u);  // 601 records to the end of their last block
+  for (int k = 1; k <= 600; ++k)
+    ASSERT_EQ(contest::testing::record_at(cleaned, k),
+              contest::testing::record_of_text_line(" K" + std::to_string(k % 10) + "  AB"))
+        << "record " << k;
+
+  // The logger still at its prompt now loads the band: 600 entries.
+  logger.type("20");
+  logger.press("Enter");
+  ASSERT_TRUE(logger.wait_for_row(14, " 600  K0  AB"));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, WrongOptionsAndArgumentsAreUsageErrors) {
   for (const Program& p : kPrograms) {
-    for (const std::string arg : {"--bogus", "-x", "stray", "--help=1"}) {
+    for (const std::string arg : {"--bogus", "-x", "stray", "-", "--help=1"}) {
       SCOPED_TRACE(p.file + " " + arg);
       console::testing::TempDir dir;
       const e2e::Finished f = run_in(dir, p, arg);
@@ -81,13 +81,27 @@ TEST(CommandLine, WrongOptionsAndArgumentsAreUsageErrors) {
       const std::vector<std::string> lines = e2e::lines_of(f.err);
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines[0].rfind(p.file + ": ", 0), 0u) << lines[0];
-      // log_export adds a second line that points to --help.
-      if (p.file != "log_export") {
-        EXPECT_EQ(lines.size(), 1u) << f.err;
-        EXPECT_NE(lines[0].find(p.file + " --help"), std::string::npos) << lines[0];
-      }
+      EXPECT_EQ(lines.size(), 1u) << f.err;
+      EXPECT_NE(lines[0].find(p.file + " --help"), std::string::npos) << lines[0];
       EXPECT_TRUE(is_empty_directory(dir.path()));
     }
+  }
+}
+
+// The fault: log_export wrote its help into a full disk and ended with
+// status 0, so a script took the help for written. Every program ends
+// with status 1 and says so.
+TEST(CommandLine, HelpThatCannotBeWrittenIsAnError) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.file);
+    console::testing::TempDir dir;
+    const e2e::Finished f = e2e::run_program(
+        {"/bin/sh", "-c",
+         "exec '" + e2e::TmuxSession::program_path(p.file) + "' --help >/dev/full"},
+        {.directory = dir.path()});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.err, p.file + ": cannot write standard output\n");
+    EXPECT_TRUE(is_empty_directory(dir.path()));
   }
 }
 

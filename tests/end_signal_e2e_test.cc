@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST(EndSignals, LoggerWaitingOnAFifoEndsOnEachSignal) {
     ASSERT_TRUE(started(s));
     s.send_signal(signal);
     ASSERT_TRUE(s.wait_for_exit(5s)) << s.screen();
-    expect_status(s, 0);
+    expect_status(s, 128 + signal);
     EXPECT_FALSE(s.alternate_screen());
   }
 }
@@ -78,7 +79,7 @@ TEST(EndSignals, LoggerReadingADeviceWithoutEndEndsOnASignal) {
   ASSERT_TRUE(started(s));
   s.send_signal(SIGTERM);
   ASSERT_TRUE(s.wait_for_exit(5s)) << s.screen();
-  expect_status(s, 0);
+  expect_status(s, 128 + SIGTERM);
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("HAMDES.DAT")));
 }
 
@@ -117,8 +118,67 @@ TEST(EndSignals, SetupDoesNotWaitOnAFifo) {
   ASSERT_TRUE(s.wait_for("Please type a one line description of the contest:", 5s));
   s.send_signal(SIGTERM);
   ASSERT_TRUE(s.wait_for_exit(5s));
-  expect_status(s, 0);
+  expect_status(s, 128 + SIGTERM);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("HAMDES.DAT")));
+}
+
+// Runs `program` in `dir` from a shell that prints its exit status after
+// it ("rc=143"), where the shell's next prompt would go. The shell only
+// notes the end signals, so it lives on to print it.
+TmuxSession in_shell(const std::string& program, const console::testing::TempDir& dir) {
+  e2e::SessionOptions o = in_directory(dir);
+  o.args = {"-c", "trap : HUP INT TERM; \"$0\"; echo \"rc=$?\"; sleep 60",
+            TmuxSession::program_path(program)};
+  return TmuxSession("/bin/sh", o);
+}
+
+// An end by signal leaves the last screen as a stop does, with the shell's
+// prompt on a row of its own below the last row used, and tells the shell
+// which signal it was: the logger's prompt used to land on its softkey
+// labels ("rc=0UNDO   2: MODE: ..."), with exit status 0.
+TEST(EndSignals, LeaveTheScreenAsAStopDoesAndSayWhichSignal) {
+  struct Case {
+    const char* program;
+    int signal;
+    const char* ready;     // the screen shows it once the program waits for a key
+    const char* last_row;  // the last row the program wrote on
+    int blank_rows = 0;    // then rows left blank above the prompt (an empty answer's)
+  };
+  const std::string labels =
+      "   LAST      PH         LOG      DUPE      BAND      AUTO    OPERATOR";
+  const Case cases[] = {
+      {"logger", SIGTERM, "SECTIONS WORKED:", labels.c_str()},
+      {"logger", SIGHUP, "SECTIONS WORKED:", labels.c_str()},
+      {"logger", SIGINT, "SECTIONS WORKED:", labels.c_str()},
+      {"logger", SIGTERM, "ENTER NEW BAND:", "ENTER NEW BAND:"},
+      {"contest_setup", SIGTERM,
+       "description of the contest:", "Please type a one line description of the contest:", 1},
+      {"log_cleanup", SIGHUP, "ENTER SOURCE FILE NAME:", "ENTER SOURCE FILE NAME:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " at \"" + c.ready + "\", signal " +
+                 std::to_string(c.signal));
+    console::testing::TempDir dir;
+    dir.write("HAMDES.DAT", contest::testing::ContestFile{.bands = {"20"}}.bytes());
+    dir.write("HM20.DAT", contest::testing::blocks(contest::testing::kBlankMarkerRecord));
+    TmuxSession s = in_shell(c.program, dir);
+    if (std::string(c.ready) == "SECTIONS WORKED:") {
+      ASSERT_TRUE(s.wait_for("ENTER NEW BAND:"));
+      s.type("20");
+      s.press("Enter");
+    }
+    ASSERT_TRUE(s.wait_for(c.ready));
+    s.send_signal(c.signal);
+    const std::string rc = "rc=" + std::to_string(128 + c.signal);
+    ASSERT_TRUE(s.wait_for(rc));
+    const std::vector<std::string> rows = s.rows();
+    std::size_t at = 0;
+    while (at < rows.size() && rows[at] != rc) ++at;
+    ASSERT_TRUE(at > static_cast<std::size_t>(c.blank_rows) && at < rows.size()) << s.screen();
+    for (int b = 1; b <= c.blank_rows; ++b) EXPECT_EQ(rows[at - b], "") << s.screen();
+    EXPECT_EQ(rows[at - 1 - c.blank_rows], c.last_row) << s.screen();
+    for (std::size_t r = at + 1; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << s.screen();
+  }
 }
 
 }  // namespace

@@ -183,6 +183,35 @@ TEST(UnknownSequences, AreOneKeyWithoutCharacter) {
                         });
 }
 
+// Keys with modifiers in the forms of xterm's modifyOtherKeys and of the
+// kitty keyboard protocol are the keys they name; Ctrl-C used to arrive as
+// an unknown key (ESC [27;5;99~) and not break.
+TEST(ModifiedKeys, ArriveAsTheKeysTheyName) {
+  expect_keys("xterm-256color", {
+                                    {"\033[27;5;99~", "Char 3"},
+                                    {"\033[99;5u", "Char 3"},
+                                    {"\033[27;2;97~", "Char 65"},
+                                    {"\033[97;2u", "Char 65"},
+                                    {"\033[97u", "Char 97"},
+                                    {"\033[27u", "Char 27"},
+                                    {"\033[27;3;97~", "Other"},
+                                });
+}
+
+// Ctrl-C in either form breaks at a question, as code 3 does.
+TEST(ModifiedKeys, CtrlCBreaksInBothForms) {
+  for (const char* ctrl_c : {"\033[27;5;99~", "\033[99;5u"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(ctrl_c)));
+    TmuxSession s("terminal_demo", SessionOptions().with_args({"console"}));
+    ASSERT_TRUE(s.wait_for("Name: "));
+    s.type("ab");
+    s.send_bytes(ctrl_c);
+    ASSERT_TRUE(s.wait_for("*Break*"));
+    ASSERT_TRUE(s.wait_for_exit());
+    EXPECT_EQ(s.exit_status(), 1);
+  }
+}
+
 // Esc and a letter typed by hand (keys tens of milliseconds apart) are Esc
 // and that letter; the same bytes in one burst are the function key. Esc
 // O P typed 5 to 15 ms apart used to be taken as F1 (undo), Esc O M as
@@ -422,6 +451,9 @@ TEST(Characters, UndecodableByteLosesNoKey) {
       {"UTF-8 locale, UTF-8 e acute", true, "", "\xc3\xa9", "\u00e9"},
       {"UTF-8 locale, byte E9", true, "", "\xe9", "\u00e9"},
       {"C locale, byte E9", false, "", "\xe9", "e"},
+      // In the C locale (which decodes no byte beyond ASCII) UTF-8 is read
+      // as UTF-8: e acute used to be two keys, two characters stored.
+      {"C locale, UTF-8 e acute", false, "", "\xc3\xa9", "e"},
   };
   if (!latin1.empty()) cases.push_back({"Latin-1 locale, byte E9", false, latin1, "\xe9", "e"});
   for (const Case& c : cases) {
@@ -452,6 +484,44 @@ TEST(Characters, UndecodableByteLosesNoKey) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0], record("W1", "AW", "NNJ", "599", "01-15-85", "14:02", "CAF\x82!"));
   }
+}
+
+// A character the PC character set does not have (the euro sign, typed in
+// UTF-8) is refused with the warning tone by the line editor of the
+// questions and by the operator command, so it never stands as code 0 in a
+// stored field: the operator CAF\u20acE used to be stored as CAF, code 0,
+// E. On the entry line it is code 0, as any key without a character, and
+// a word holding it is no value: the Field Day class 2A and a euro sign
+// used to be stored with its code 0.
+TEST(Characters, WithoutAPcGlyphNeverReachAStoredField) {
+  console::testing::TempDir dir;
+  dir.write("HAMDES.DAT",
+            contest::testing::ContestFile{
+                .description = "E2E KEYS CONTEST", .exchange_code = 9, .bands = {"40", "20"}}
+                .bytes());
+  dir.write("HM20.DAT", blocks(contest::testing::kBlankMarkerRecord));
+  const std::string euro = "\xe2\x82\xac";
+  TmuxSession s("logger",
+                e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_term("screen"));
+  ASSERT_NO_FATAL_FAILURE(answer_band_with_refused_keys(s, {euro}));
+  s.press("F7");
+  ASSERT_TRUE(s.wait_for_row(18, "ENTER YOUR CALL-SIGN:"));
+  s.record_output();
+  s.send_bytes("caf" + euro + "e");
+  EXPECT_TRUE(s.wait_for_output("\a")) << "no warning tone";
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(18, "NEW OPERATOR: CAFE"));
+  s.send_bytes("w1aw 599 nnj 2a" + euro + " 3b ");
+  ASSERT_TRUE(s.wait_until([](const std::vector<std::string>& rows) {
+    return rows[16].find("3B") != std::string::npos;  // row 17: the class's echo
+  }));
+  s.send_bytes("2a" + euro + " ");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 1  W1  AW      NNJ  3B  PH 01-15-85 14:02"));
+  EXPECT_TRUE(stop(s));
+  const std::vector<std::string> r = records(dir.read("HM20.DAT"));
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0], record("W1", "AW", "NNJ", "3B", "01-15-85", "14:02", "CAFE"));
 }
 
 // Ctrl-J is code 10, not Enter: the line editor refuses it with the warning

@@ -314,7 +314,7 @@ TEST(LoggerAids, EndsAtOnceWhileTheRigsHostDoesNotAnswer) {
       e2e::run_program(argv, {.directory = dir.path(), .timeout = std::chrono::seconds(30)});
   EXPECT_EQ(f.status, 1) << f.err;
   EXPECT_EQ(f.out, "");
-  EXPECT_EQ(f.err, "this program needs a terminal on standard input and output\n");
+  EXPECT_EQ(f.err, "logger: this program needs a terminal on standard input and output\n");
 }
 
 // A refusal is one line on standard error before the terminal is taken

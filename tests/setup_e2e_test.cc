@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -10,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "console/disk.h"
 #include "console/testing/fakes.h"
+#include "contest/band_lock.h"
 #include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
@@ -64,6 +68,24 @@ e2e::SessionOptions in_directory(const std::string& directory) {
   e2e::SessionOptions options;
   options.directory = directory;
   return options;
+}
+
+// The logger beside setup: a frozen clock, so its entries are known.
+e2e::SessionOptions logger_options(const console::testing::TempDir& dir) {
+  e2e::SessionOptions o = e2e::SessionOptions().in(dir.path()).frozen_at("1985-01-15 14:02:00");
+  o.environment.push_back("TZ=UTC");
+  return o;
+}
+
+const contest::testing::Record kK2ab{.prefix = "K2", .suffix = "AB"};
+
+// Answers the logger's band prompt and waits for its logging screen.
+void log_band(TmuxSession& s, const std::string& band) {
+  ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
+  s.type(band);
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(2, contest::testing::pad("HM" + band + ".DAT", 14) + "E2E CONTEST"));
+  ASSERT_TRUE(s.wait_for_row(19, std::string(79, '-')));
 }
 
 TEST(SetupSession, ThreeBandsFromStartToStop) {
@@ -140,8 +162,9 @@ TEST(SetupSession, CtrlCAtTheExchangeCodePrompt) {
 // The fault this guards: contest_setup started by mistake in a contest
 // directory and broken off with Ctrl-C at its first question left an empty
 // HAMDES.DAT, and the logger then stopped with "Input past end": the
-// contest was gone. Its copy HAMDES.BAK gets it back.
-TEST(SetupSession, CtrlCAtTheFirstQuestionKeepsTheContestInItsCopy) {
+// contest was gone. Its generation SETUP.001 gets it back with the README's
+// command.
+TEST(SetupSession, CtrlCAtTheFirstQuestionKeepsTheContestInItsGeneration) {
   console::testing::TempDir dir;
   const std::string contest = contest::testing::ContestFile{.description = "FIELD DAY"}.bytes();
   // An entry and a marker of only its status byte.
@@ -158,11 +181,12 @@ TEST(SetupSession, CtrlCAtTheFirstQuestionKeepsTheContestInItsCopy) {
     expect_end(s, 1);
   }
   EXPECT_EQ(dir.read("HAMDES.DAT"), contest::testing::text_file({}));
-  EXPECT_EQ(dir.read("HAMDES.BAK"), contest);
+  EXPECT_EQ(dir.read("SETUP.001/HAMDES.DAT"), contest);
+  EXPECT_EQ(dir.read("SETUP.001/HM20.DAT"), log);
   EXPECT_EQ(dir.read("HM20.DAT"), log);
 
   // Copied back, the contest is there again: the logger loads its contact.
-  dir.write("HAMDES.DAT", dir.read("HAMDES.BAK"));
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && cp SETUP.001/* .").c_str()), 0);
   TmuxSession s("logger", in_directory(dir.path()));
   ASSERT_TRUE(s.wait_for("ENTER NEW BAND:"));
   s.type("20");
@@ -170,6 +194,100 @@ TEST(SetupSession, CtrlCAtTheFirstQuestionKeepsTheContestInItsCopy) {
   ASSERT_TRUE(s.wait_for("K2  AB      NNJ  599 PH 01-15-85 14:02"));
   s.press("F8");
   expect_end(s, 0);
+}
+
+// The fault this guards: setup re-run while a logger worked band 20 wrote
+// the marker into HM20.DAT under it; the logger's next contacts went behind
+// the marker and loaded as 0 entries. Setup now refuses, changing nothing,
+// while the logger logs on.
+TEST(SetupSession, RefusedWhileALoggerWorksABandOfTheContest) {
+  console::testing::TempDir dir;
+  const std::string contest =
+      contest::testing::ContestFile{.description = "E2E CONTEST", .bands = {"20", "40"}}.bytes();
+  const std::string log = contest::testing::band_log_of({kK2ab});
+  dir.write("HAMDES.DAT", contest);
+  dir.write("HM20.DAT", log);
+  dir.write("HM40.DAT", contest::testing::kEmptyBandLog);
+
+  TmuxSession logger("logger", logger_options(dir));
+  ASSERT_NO_FATAL_FAILURE(log_band(logger, "20"));
+  {
+    TmuxSession s("contest_setup", in_directory(dir.path()));
+    ASSERT_TRUE(s.wait_for("HM20.DAT IS IN USE AT ANOTHER POSITION"));
+    expect_end(s, 1);
+    EXPECT_EQ(s.row(1), "HM20.DAT IS IN USE AT ANOTHER POSITION");
+  }
+  EXPECT_EQ(dir.read("HAMDES.DAT"), contest);
+  EXPECT_EQ(dir.read("HM20.DAT"), log);
+  EXPECT_FALSE(dir.exists("SETUP.001"));
+
+  // The logger's next contact is in its band log file.
+  logger.type("w1aw 599 ct");
+  logger.press("Enter");
+  ASSERT_TRUE(logger.wait_for_row(14, " 2  W1  AW      CT   599 PH 01-15-85 14:02"));
+  logger.press("F8");
+  expect_end(logger, 0);
+  EXPECT_EQ(
+      dir.read("HM20.DAT"),
+      contest::testing::band_log_of(
+          {kK2ab, contest::testing::Record{.prefix = "W1", .suffix = "AW", .exchange = "CT"}}));
+}
+
+// A logger that takes a band while setup runs keeps it: the band typed in
+// the dialogue is refused below its prompt and asked again; and setup holds
+// the bands it took until it ends.
+TEST(SetupSession, BandTakenByALoggerMeanwhileIsAskedAgain) {
+  console::testing::TempDir dir;
+  // The logger reads a band list that holds 40; by the time setup starts,
+  // the description lists only 20 and there is no HM40.DAT, so setup takes
+  // no lock for 40 before its dialogue.
+  dir.write(
+      "HAMDES.DAT",
+      contest::testing::ContestFile{.description = "E2E CONTEST", .bands = {"20", "40"}}.bytes());
+  dir.write("HM20.DAT", contest::testing::band_log_of({kK2ab}));
+  TmuxSession logger("logger", logger_options(dir));
+  ASSERT_TRUE(logger.wait_for_row(23, "ENTER NEW BAND:"));
+  dir.write("HAMDES.NEW",
+            contest::testing::ContestFile{.description = "E2E CONTEST", .bands = {"20"}}.bytes());
+  std::filesystem::rename(dir.file("HAMDES.NEW"), dir.file("HAMDES.DAT"));
+
+  TmuxSession s("contest_setup", in_directory(dir.path()));
+  ASSERT_TRUE(s.wait_for("Please type a one line description of the contest:"));
+  dir.write("HM40.DAT", contest::testing::kEmptyBandLog);
+  ASSERT_NO_FATAL_FAILURE(log_band(logger, "40"));
+
+  // Setup holds band 20 while it asks.
+  console::PosixDisk other(dir.path());
+  contest::BandLock probe(other);
+  EXPECT_EQ(probe.take("HM20.DAT"), contest::BandLock::Result::kInUse);
+
+  ASSERT_TRUE(answer(s, "NEW CONTEST", "enter 1 for Prefix, 0 for Suffix:"));
+  ASSERT_TRUE(answer(s, "1", "Enter the value:"));
+  ASSERT_TRUE(answer(s, "5", "(max 4 chars):"));
+  ASSERT_TRUE(answer(s, "SECT", "aux collumn 1 (max 7 chars):"));
+  ASSERT_TRUE(answer(s, "NAME", "aux collumn 2 (max 7 chars):"));
+  ASSERT_TRUE(answer(s, "QTH", kBandPrompt));
+  s.type("40");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(11, "HM40.DAT IS IN USE AT ANOTHER POSITION"));
+  ASSERT_TRUE(s.wait_for_row(12, kBandPrompt));
+  s.type("20");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(13, kBandPrompt));
+  s.type("-1");
+  s.press("Enter");
+  expect_end(s, 0);
+  EXPECT_EQ(s.row(15), " and  1        bands.");
+  const std::string new_contest = contest::testing::ContestFile{
+      .description = "NEW CONTEST",
+      .exchange_code = 5,
+      .bands = {"20"}}.bytes();
+  EXPECT_EQ(dir.read("HAMDES.DAT"), new_contest);
+  EXPECT_EQ(dir.read("HM40.DAT"), contest::testing::kEmptyBandLog);
+  EXPECT_EQ(dir.read("SETUP.001/HM20.DAT"), contest::testing::band_log_of({kK2ab}));
+  EXPECT_EQ(probe.take("HM20.DAT"), contest::BandLock::Result::kTaken);
+  logger.press("F8");
+  expect_end(logger, 0);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // last screen stays in the shell after the program ends.
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -172,20 +175,25 @@ TEST(TerminalEnd, HangupAndTerminateEndCleanly) {
     ASSERT_TRUE(s.wait_for("Press keys"));
     s.send_signal(sig);
     ASSERT_TRUE(s.wait_for_exit()) << "signal " << sig;
-    EXPECT_EQ(s.exit_status(), 0) << "signal " << sig;
+    EXPECT_EQ(s.exit_status(), 128 + sig) << "signal " << sig;
     EXPECT_FALSE(s.alternate_screen()) << "signal " << sig;
     EXPECT_TRUE(s.wait_for("DEMO ENDS ON A SIGNAL")) << "signal " << sig;
   }
 }
 
 // Many terminals open at 80x24: the program says so instead of drawing a
-// clipped screen, drops keys typed blind, and draws the screen once the
-// window is large enough.
+// clipped screen, refuses keys typed blind with the warning tone (they
+// used to be dropped in silence: the band and a contact were lost), and
+// draws the screen once the window is large enough.
 TEST(TerminalSize, TooSmallShowsNoticeUntilResized) {
   TmuxSession s("terminal_demo", SessionOptions().size(80, 24));
   ASSERT_TRUE(s.wait_for("needs a window of 80 columns and 25 rows"));
   EXPECT_TRUE(s.wait_for("has 80 columns and 24 rows"));
+  EXPECT_EQ(s.row(3), "Please make the window larger (xterm: xterm -geometry 80x25).");
+  EXPECT_EQ(s.row(4), "Keys typed meanwhile are refused.");
+  s.record_output();
   s.type("a");
+  EXPECT_TRUE(s.wait_for_output("\a")) << "a key typed blind was dropped in silence";
   s.resize(80, 25);
   ASSERT_TRUE(s.wait_for("Press keys"));
   EXPECT_EQ(s.row(1), "TERMINAL DEMO");
@@ -322,22 +330,35 @@ TEST(TerminalEnd, ShellPromptFollowsTheLastScreen) {
   }
 }
 
-// A terminal type without cursor addressing gets the same clear message as
-// an unknown one; TERM=dumb used to draw the whole screen on one line.
+// A terminal type without cursor addressing is refused with a clear
+// message (TERM=dumb used to draw the whole screen on one line), and one
+// whose description is not installed with its own (xterm-kitty, alacritty
+// and foot were told their terminal cannot move its cursor); each after
+// the program's name.
 TEST(TerminalStart, UnusableTerminalTypeIsRefused) {
-  for (const char* term : {"dumb", "no-such-terminal"}) {
-    TmuxSession s("terminal_demo", SessionOptions().with_term(term).with_args({"console"}));
-    ASSERT_TRUE(s.wait_for_exit()) << term;
-    EXPECT_EQ(s.exit_status(), 1) << term;
+  struct Case {
+    const char* term;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"dumb",
+       "terminal_demo: cannot use the terminal type \"dumb\": this program needs a terminal "
+       "that can move its cursor; set TERM to the type of this terminal (for example xterm)"},
+      {"no-such-terminal",
+       "terminal_demo: no terminal description is installed for the terminal type "
+       "\"no-such-terminal\": install the package ncurses-term, or set TERM to a type that is "
+       "installed (for example xterm-256color)"},
+  };
+  for (const Case& c : cases) {
+    TmuxSession s("terminal_demo", SessionOptions().with_term(c.term).with_args({"console"}));
+    ASSERT_TRUE(s.wait_for_exit()) << c.term;
+    EXPECT_EQ(s.exit_status(), 1) << c.term;
     std::string text;
     for (std::string r : s.rows()) {
       r.resize(80, ' ');
       text += r;
     }
-    const std::string message = std::string("cannot use the terminal type \"") + term +
-                                "\": this program needs a terminal that can move its cursor; "
-                                "set TERM to the type of this terminal (for example xterm)";
-    EXPECT_TRUE(contains(text, message)) << s.screen();
+    EXPECT_TRUE(contains(text, c.message)) << s.screen();
     EXPECT_FALSE(contains(text, "CONSOLE DEMO")) << s.screen();
   }
 }
@@ -353,6 +374,127 @@ TEST(TerminalEnd, TypedAheadKeysDoNotReachTheShell) {
   s.type("typed after\r");
   ASSERT_TRUE(s.wait_for("SHELL GOT:["));
   EXPECT_TRUE(s.wait_for("SHELL GOT:[typed after]")) << s.screen();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `program` from a shell that waits for a line first, so that the
+// recording of its output can begin before the program writes anything
+// (start_recorded()).
+SessionOptions waiting_shell(const std::string& program, const std::string& directory) {
+  SessionOptions o = SessionOptions().in(directory);
+  o.args = {"-c", "read -r go; exec \"$0\"", TmuxSession::program_path(program)};
+  return o;
+}
+
+void start_recorded(TmuxSession& s) {
+  s.record_output();
+  s.send_bytes("\r");
+}
+
+// What each program writes at its start and at its end, whatever TERM
+// says: the modes that make a terminal send keys nobody typed are saved
+// (XTSAVE) and switched off (the mouse wheel's alternate scroll logged a
+// contact without a call), with the keypad's mode and xterm's
+// modifyOtherKeys (under which Ctrl-C did not break); at the end they are
+// restored (XTRESTORE) and modifyOtherKeys goes back to xterm's resource
+// value. No query is sent: its answer would arrive among the keys.
+TEST(TerminalModes, SwitchedOffAtStartAndPutBackAtEveryEnd) {
+  const std::string modes = "1000;1002;1003;1004;1006;1007;1015;2004";
+  const std::string at_start = "\033[?" + modes + "s" +
+                               "\033[?1000l\033[?1002l\033[?1003l\033[?1004l\033[?1006l"
+                               "\033[?1007l\033[?1015l\033[?2004l" +
+                               "\033[?1;66s" + "\033[>4;0m";
+  const std::string at_end = "\033[>4m\033[?" + modes + "r\033[?1;66r";
+  struct Case {
+    const char* program;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {"contest_setup", "Please type a one line description of the contest:"},
+      {"logger", "ENTER NEW BAND:"},
+      {"log_cleanup", "ENTER SOURCE FILE NAME:"},
+      {"terminal_demo", "Press keys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    console::testing::TempDir dir;
+    dir.write("HAMDES.DAT", contest::testing::ContestFile{.bands = {"20"}}.bytes());
+    TmuxSession s("/bin/sh", waiting_shell(c.program, dir.path()));
+    start_recorded(s);
+    ASSERT_TRUE(s.wait_for(c.prompt));
+    s.press("C-c");  // a break; the demo names the key
+    if (std::string(c.program) == "terminal_demo") s.type("q");
+    ASSERT_TRUE(s.wait_for_exit());
+    ASSERT_TRUE(s.wait_for_output(at_end)) << ::testing::PrintToString(s.recorded_output());
+    const std::string out = s.recorded_output();
+    const std::size_t start = out.find(at_start);
+    ASSERT_NE(start, std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_LT(start, out.find(c.prompt)) << "modes switched off after the first screen";
+    EXPECT_GT(out.rfind(at_end), out.rfind(c.prompt)) << "modes put back before the end";
+    // Nothing after them: the numeric keypad's sequence (rmkx) that curses
+    // writes at its end came after them, so xterm's keypad stayed numeric.
+    EXPECT_TRUE(out.ends_with(at_end)) << ::testing::PrintToString(out.substr(out.rfind(at_end)));
+    EXPECT_EQ(out.find("\033[?1000;1002;1003;1004;1006;1007;1015;2004$p"), std::string::npos);
+    EXPECT_EQ(out.find("$p"), std::string::npos) << "a mode was asked for";
+  }
+}
+
+// Over a slow serial line a key's bytes arrive a character time apart; at
+// 300 baud ESC O P sent 10 ms a byte is F1 (it was Esc, O and P: the O
+// command in the logger), while the same bytes 10 ms apart on a fast line
+// are keys typed by hand.
+TEST(TerminalKeys, FunctionKeyOverASlowLine) {
+  for (const char* speed : {"300", "38400"}) {
+    SCOPED_TRACE(std::string(speed) + " baud");
+    SessionOptions o;
+    o.args = {"-c", std::string("stty ispeed ") + speed + " ospeed " + speed + "; exec \"$0\"",
+              TmuxSession::program_path("terminal_demo")};
+    TmuxSession s("/bin/sh", o);
+    ASSERT_TRUE(s.wait_for("Press keys"));
+    s.send_bytes_apart("\033OP", 10ms);
+    s.press("F3");
+    ASSERT_TRUE(s.wait_for("F3\n"));
+    EXPECT_EQ(s.row(12), std::string(speed) == "300" ? "F1, F3" : "Char 27, Char 79, Char 80, F3");
+  }
+}
+
+// Keys on their way to the program cost no failed read: the wake pipe
+// between the thread that reads the terminal and the key wait holds a byte
+// only while keys wait to be taken (it used to be read until it was empty,
+// one failed read per key and more). Seen with strace, which starts the
+// demo itself; skipped without it.
+TEST(TerminalKeys, NoFailedReadOnTheWayToTheProgram) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  console::testing::TempDir dir;
+  // (A sanitizer build's leak check cannot run under strace.)
+  SessionOptions o = SessionOptions().with_env("ASAN_OPTIONS=detect_leaks=0");
+  o.args = {"-f",
+            "-qq",
+            "-e",
+            "trace=read",
+            "-e",
+            "status=failed",
+            "-o",
+            dir.file("trace"),
+            TmuxSession::program_path("terminal_demo")};
+  TmuxSession s("/usr/bin/strace", o);
+  ASSERT_TRUE(s.wait_for("Press keys"));
+  int n = 0;
+  for (const char* key : {"w", "1", "a", "w", " ", "5", "9", "9"}) {
+    s.type(key);
+    ASSERT_TRUE(s.wait_for_row(
+        10, "Key " + std::to_string(++n) + ": Char " + std::to_string(static_cast<int>(key[0]))));
+  }
+  s.press("F1");
+  ASSERT_TRUE(s.wait_for_row(10, "Key " + std::to_string(++n) + ": F1"));
+  s.type("q");
+  ASSERT_TRUE(s.wait_for_exit());
+  EXPECT_EQ(s.exit_status(), 0);
+  std::string failed = dir.read("trace");
+  EXPECT_EQ(failed.find("EAGAIN"), std::string::npos) << failed;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -38,6 +40,7 @@
 #include "console/terminal/glyphs.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_modes.h"
 
 namespace console {
 namespace {
@@ -48,9 +51,6 @@ constexpr int kCols = Screen::kCols;
 // Set when the window changes size; the key read redraws.
 volatile std::sig_atomic_t g_resized = 0;
 extern "C" void note_resize(int) { g_resized = 1; }
-
-// How long a key read waits before it looks at the signal flag again.
-constexpr int kPollMs = 200;
 
 // PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) in curses order.
 constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -84,12 +84,58 @@ std::string term_name() {
 // type such as "dumb" would draw the whole screen on one line.
 void check_terminal_type() {
   int status = 0;
-  bool usable = false;
-  if (setupterm(nullptr, STDOUT_FILENO, &status) == OK) {
-    usable = !capability("cup").empty();
-    del_curterm(cur_term);
-  }
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
+    throw std::runtime_error(CursesTerminal::unknown_terminal_message(term_name()));
+  const bool usable = !capability("cup").empty();
+  del_curterm(cur_term);
   if (!usable) throw std::runtime_error(CursesTerminal::unusable_terminal_message(term_name()));
+}
+
+// The line speed of the terminal's input in bits a second, 0 when it is
+// not known (a pseudo-terminal reports 38400).
+long input_baud(const struct termios& t) {
+  speed_t speed = cfgetispeed(&t);
+  if (speed == B0) speed = cfgetospeed(&t);  // input at the output speed
+  struct Speed {
+    speed_t code;
+    long baud;
+  };
+  static constexpr Speed kSpeeds[] = {
+      {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+      {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+      {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+      {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+  for (const Speed& s : kSpeeds)
+    if (s.code == speed) return s.baud;
+  return 0;
+}
+
+// The bits of one character on the line: a start bit, the data bits, the
+// parity bit and the stop bits.
+int bits_per_byte(const struct termios& t) {
+  int data = 8;
+  switch (t.c_cflag & CSIZE) {
+    case CS5:
+      data = 5;
+      break;
+    case CS6:
+      data = 6;
+      break;
+    case CS7:
+      data = 7;
+      break;
+    default:
+      break;
+  }
+  return 1 + data + ((t.c_cflag & PARENB) != 0 ? 1 : 0) + ((t.c_cflag & CSTOPB) != 0 ? 2 : 1);
+}
+
+// How far apart the bytes of one escape sequence may arrive on this
+// terminal's line: a slow serial line spreads them out.
+std::chrono::microseconds sequence_gap_of_line() {
+  struct termios t;
+  if (tcgetattr(STDIN_FILENO, &t) != 0) return terminal::KeyDecoder::kSequenceGap;
+  return terminal::KeyDecoder::sequence_gap(input_baud(t), bits_per_byte(t));
 }
 
 // The terminal's input as the key decoder wants it: every byte as typed,
@@ -122,7 +168,8 @@ struct CursesTerminal::Impl {
   bool drawn_valid = false;  // false: the next show draws every cell
   int tones_seen = 0;
   bool too_small = false;
-  int cursor_shape = -1;  // -1 unknown, 0 normal, 1 half block
+  bool modes_set = false;  // modes_at_start() written: modes_at_end() is due
+  int cursor_shape = -1;   // -1 unknown, 0 normal, 1 half block
   std::string set_shape;
   std::string reset_shape;
   std::map<int, short> pairs;  // fg * 8 + bg -> colour pair
@@ -133,6 +180,7 @@ struct CursesTerminal::Impl {
   FdWatches watches;
   std::vector<pollfd> watched;  // the fds of `watches` in a wait, kept between waits
   struct sigaction old_resize = {};
+  sigset_t wake_signals;  // the end and resize signals, taken only in the key wait
 
   void install_resize_signal();
   void restore_resize_signal();
@@ -146,8 +194,8 @@ struct CursesTerminal::Impl {
   void draw_cell(int r, int c, Cell cell);
   void style(uint8_t attr, attr_t& a, short& pair);
   void set_cursor_shape(bool half_block);
-  std::string shell_output() const;
-  void wait_for_input(std::chrono::milliseconds timeout);
+  std::string shell_output(bool below_all) const;
+  void wait_for_input(std::optional<std::chrono::milliseconds> timeout);
 };
 
 // The resize signal is ours, not curses': keys are not read through
@@ -207,13 +255,16 @@ void CursesTerminal::Impl::on_resize() {
   }
 }
 
+// Keys typed while it is up are refused with the warning tone: the
+// operator cannot see what they would do.
 void CursesTerminal::Impl::draw_notice() {
   werase(stdscr);
   char size[80];
   std::snprintf(size, sizeof size, "This window has %d columns and %d rows.", COLS, LINES);
   const char* notice[] = {"This program needs a window of 80 columns and 25 rows.", size,
-                          "Please make the window larger."};
-  for (int i = 0; i < 3 && i < LINES; ++i) mvwaddnstr(stdscr, i, 0, notice[i], COLS);
+                          "Please make the window larger (xterm: xterm -geometry 80x25).",
+                          "Keys typed meanwhile are refused."};
+  for (int i = 0; i < 4 && i < LINES; ++i) mvwaddnstr(stdscr, i, 0, notice[i], COLS);
   wmove(stdscr, 0, 0);
   wnoutrefresh(stdscr);
   doupdate();
@@ -310,8 +361,8 @@ void CursesTerminal::Impl::set_cursor_shape(bool half_block) {
 // written onto it. Without one, the terminal still shows the last screen,
 // drawn at the top left: only the cursor goes to the prompt's row, so the
 // screen is not there twice.
-std::string CursesTerminal::Impl::shell_output() const {
-  const ShellScreen s = shell_screen(last, utf8);
+std::string CursesTerminal::Impl::shell_output(bool below_all) const {
+  const ShellScreen s = shell_screen(last, utf8, below_all);
   std::string out;
   if (!alternate_screen && !too_small) {
     const std::string cup = capability("cup");
@@ -347,7 +398,13 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
   check_terminal_type();
   terminal::KeyDecoder::Options keys;
   keys.linux_console = term_name().starts_with("linux");
+  keys.ascii_locale = std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0;
+  keys.sequence_gap = sequence_gap_of_line();
   m.decoder = terminal::KeyDecoder(keys);
+  sigemptyset(&m.wake_signals);
+  sigaddset(&m.wake_signals, SIGWINCH);
+  for (const int* sig = end_signals_begin(); sig != end_signals_end(); ++sig)
+    sigaddset(&m.wake_signals, *sig);
   g_resized = 0;
   // Installed before curses starts, so curses leaves these signals to us.
   install_end_signal_handlers();
@@ -385,6 +442,9 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
     }
     m.alternate_screen = !capability("smcup").empty();
     curs_set(1);
+    doupdate();
+    write_all(terminal::modes_at_start());
+    m.modes_set = true;
     m.set_numeric_keypad();
     m.input = std::make_unique<terminal::TerminalInput>(STDIN_FILENO);
     werase(stdscr);
@@ -421,15 +481,24 @@ Key CursesTerminal::next_key() {
     for (const terminal::TerminalInput::Chunk& c : m.chunks) m.decoder.feed(c.bytes, c.when);
     m.chunks.clear();
     m.decoder.expire(now);
+    // Keys typed blind while the notice is up are refused: one tone for the
+    // keys of one read, so a paste does not ring for each.
+    bool refused = false;
     while (std::optional<Key> key = m.decoder.next()) {
-      // Keys typed blind while the notice is up are dropped.
       if (!m.too_small) return *key;
+      refused = true;
     }
-    if (m.input->ended()) raise_normal_end();  // the terminal went away
-    auto wait = std::chrono::milliseconds(kPollMs);
+    if (refused) beep();
+    if (m.input->ended()) {  // the terminal went away
+      note_hangup();
+      raise_normal_end();
+    }
+    // Without held-back bytes the wait has no end but a key, a watched fd
+    // or a signal: an idle program sleeps.
+    std::optional<std::chrono::milliseconds> wait;
     if (std::optional<terminal::KeyDecoder::Clock::time_point> d = m.decoder.deadline()) {
-      wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*d - now),
-                        std::chrono::milliseconds(1), wait);
+      wait = std::max(std::chrono::ceil<std::chrono::milliseconds>(*d - now),
+                      std::chrono::milliseconds(1));
     }
     m.wait_for_input(wait);
   }
@@ -444,11 +513,17 @@ void CursesTerminal::unwatch(int fd) { impl_->watches.erase(fd); }
 
 // Waits for the input and the watched fds, then makes the calls of those
 // that are readable. One that hung up or was closed is dropped: it would
-// wake every wait from now on.
-void CursesTerminal::Impl::wait_for_input(std::chrono::milliseconds timeout) {
+// wake every wait from now on. The end and resize signals are blocked from
+// the look at their flags to the wait, which takes them with the mask of
+// before: one that comes in between still wakes the wait. Everywhere else
+// they arrive as ever, so an open or a write that waits sees EINTR.
+void CursesTerminal::Impl::wait_for_input(std::optional<std::chrono::milliseconds> timeout) {
   watched.clear();
   for (const int fd : watches.fds()) watched.push_back({fd, POLLIN, 0});
-  input->wait(timeout, watched);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &wake_signals, &before);
+  if (!end_requested() && !g_resized) input->wait(timeout, watched, &before);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   // A watch that an earlier call stopped is passed over.
   for (const pollfd& p : watched) {
     if ((p.revents & POLLIN) != 0) {
@@ -469,16 +544,22 @@ void CursesTerminal::finish() {
     write_all(m.reset_shape);
   }
   endwin();
-  write_all(m.shell_output());
-  delscreen(m.term);
+  // After an end signal the prompt goes below every row used, wherever the
+  // cursor was, as after a stop.
+  write_all(m.shell_output(end_requested()));
+  delscreen(m.term);  // writes the numeric keypad's sequence once more
   m.term = nullptr;
+  std::fflush(stdout);  // where curses wrote it
+  if (m.modes_set) write_all(terminal::modes_at_end());
+  m.modes_set = false;
   restore_end_signal_handlers();
   m.restore_resize_signal();
   // Keys typed ahead of the end are not for the shell.
   tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-CursesTerminal::ShellScreen CursesTerminal::shell_screen(const Screen& screen, bool utf8) {
+CursesTerminal::ShellScreen CursesTerminal::shell_screen(const Screen& screen, bool utf8,
+                                                         bool below_all) {
   int last_used = 0;
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
@@ -487,6 +568,7 @@ CursesTerminal::ShellScreen CursesTerminal::shell_screen(const Screen& screen, b
   }
   ShellScreen s;
   s.prompt_row = screen.cursor_col() == 1 ? screen.cursor_row() : screen.cursor_row() + 1;
+  if (below_all) s.prompt_row = std::max(s.prompt_row, last_used + 1);
   const int rows = std::max(last_used, s.prompt_row - 1);
   for (int r = 1; r <= rows; ++r) {
     if (r > 1) s.rows += '\n';
@@ -507,6 +589,14 @@ CursesTerminal::ShellScreen CursesTerminal::shell_screen(const Screen& screen, b
   s.line_end = s.prompt_row == rows + 1;
   if (!s.line_end) s.rows_up = rows - s.prompt_row;
   return s;
+}
+
+std::string CursesTerminal::unknown_terminal_message(const std::string& term) {
+  if (term.empty())
+    return "TERM is not set: set it to the type of this terminal (for example xterm-256color)";
+  return "no terminal description is installed for the terminal type \"" + term +
+         "\": install the package ncurses-term, or set TERM to a type that is installed (for "
+         "example xterm-256color)";
 }
 
 std::string CursesTerminal::unusable_terminal_message(const std::string& term) {

@@ -4,16 +4,18 @@
 // Only cells that changed since the last show() are drawn, so one typed
 // character costs a few bytes on the line. A terminal smaller than 80x25 is
 // first asked to resize itself; if it stays too small a notice asks the
-// operator to enlarge it, and keys are ignored until it is large enough.
-// The keypad is put in numeric mode, where it sends its characters as they
-// are. SIGHUP, SIGTERM and SIGINT end the program with its normal end
-// wherever it is (end_signal.h). Besides keys, the key wait can wake for
-// other fds (watch()). A terminal type that is unknown or cannot move the
-// cursor is refused.
+// operator to enlarge it, and keys are refused with the warning tone until
+// it is large enough. The keypad is put in numeric mode, where it sends its
+// characters as they are, and the modes that make a terminal send keys
+// nobody typed are off (terminal_modes.h). SIGHUP, SIGTERM and SIGINT end
+// the program with its normal end wherever it is (end_signal.h). Besides
+// keys, the key wait can wake for other fds (watch()); an idle program
+// sleeps until one of them, a key or a signal comes. A terminal type that
+// is unknown or cannot move the cursor is refused.
 //
-// At the end the terminal is restored with the last screen left in the
-// shell as the program left it, and keys typed ahead are discarded, so
-// they do not run as shell commands.
+// At the end the terminal is restored (its modes too) with the last screen
+// left in the shell as the program left it, and keys typed ahead are
+// discarded, so they do not run as shell commands.
 #pragma once
 
 #include <memory>
@@ -56,7 +58,8 @@ class CursesTerminal : public KeySource, public Display {
   // cursor's row, or the row after it when the cursor is not at its
   // start), where the shell's prompt then appears. So the empty row after
   // a report stays, and a screen whose 25 rows are all used is not
-  // scrolled.
+  // scrolled. With `below_all` (an end signal's end) the prompt goes below
+  // the last row used, wherever the cursor was.
   struct ShellScreen {
     std::string rows;  // the rows, trailing blanks trimmed, joined by '\n'
     // After the rows: true, one line end more (the prompt's row follows
@@ -66,10 +69,11 @@ class CursesTerminal : public KeySource, public Display {
     int prompt_row = 1;  // that row on the screen
   };
   // Glyphs in UTF-8 when `utf8`, ASCII stand-ins otherwise.
-  static ShellScreen shell_screen(const Screen& screen, bool utf8);
+  static ShellScreen shell_screen(const Screen& screen, bool utf8, bool below_all = false);
 
-  // The message for a terminal type that cannot be used (unknown, or
-  // without cursor addressing).
+  // The message for a terminal type without a terminal description.
+  static std::string unknown_terminal_message(const std::string& term);
+  // The message for a terminal type without cursor addressing.
   static std::string unusable_terminal_message(const std::string& term);
 
  private:

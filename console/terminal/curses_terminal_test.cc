@@ -101,5 +101,38 @@ TEST(ShellScreen, ProgramEndsKeepTheirLastRows) {
   }
 }
 
+// After an end signal the prompt goes below every row used, wherever the
+// normal end's line end left the cursor: on the logging screen that is
+// above the softkey labels on rows 24 and 25, where the shell's prompt
+// used to overwrite them.
+TEST(ShellScreen, EndSignalPutsThePromptBelowTheLastRowUsed) {
+  testing::TestConsole t;
+  Screen& s = t.console.screen;
+  s.set_cursor(23, 1);
+  s.write("w1aw");
+  s.set_cursor(24, 1);
+  s.write("LABELS 1");
+  s.set_cursor(25, 1);
+  s.write("LABELS 2");
+  s.set_cursor(23, 5);
+  finish_program(t.console, ProgramEnd{});  // the normal end: a line end
+  const CursesTerminal::ShellScreen normal = CursesTerminal::shell_screen(s, true);
+  EXPECT_EQ(normal.prompt_row, 24);
+  const CursesTerminal::ShellScreen signal = CursesTerminal::shell_screen(s, true, true);
+  EXPECT_TRUE(signal.rows.ends_with("w1aw\nLABELS 1\nLABELS 2")) << signal.rows;
+  EXPECT_TRUE(signal.line_end);
+  EXPECT_EQ(signal.rows_up, 0);
+  EXPECT_EQ(signal.prompt_row, 26);
+  // Below a screen whose last rows are empty the prompt takes the row the
+  // cursor is on, as after any end.
+  testing::TestConsole t2;
+  t2.console.screen.write("ENTER SOURCE FILE NAME: ");
+  finish_program(t2.console, ProgramEnd{});
+  const CursesTerminal::ShellScreen short_screen =
+      CursesTerminal::shell_screen(t2.console.screen, true, true);
+  EXPECT_EQ(short_screen.prompt_row, 2);
+  EXPECT_TRUE(short_screen.line_end);
+}
+
 }  // namespace
 }  // namespace console

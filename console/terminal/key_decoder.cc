@@ -1,5 +1,6 @@
 #include "console/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "console/terminal/glyphs.h"
@@ -139,6 +140,30 @@ Key modified(Key base, int modifier) {
   return other();
 }
 
+// The key of a character code `c` with xterm's modifier number `m` (1 +
+// Shift 1, Alt 2, Ctrl 4, Meta or Super 8, ...; the kitty protocol adds
+// Caps Lock 64 and Num Lock 128, which change no key here), as
+// modifyOtherKeys (ESC [27;m;c~) and the kitty protocol (ESC [c;mu) send
+// it.
+Key character_with_modifiers(int c, int m) {
+  if (c < 0) return other();
+  const int mods = m <= 1 ? 0 : (m - 1) & ~(64 | 128);
+  constexpr int kShift = 1, kCtrl = 4;
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (mods == 0) {
+    if (c < 128) return ascii_key(static_cast<uint8_t>(c));
+    return typed_character(static_cast<char32_t>(c));
+  }
+  if (mods == kShift) {
+    if (letter) return Key::character(static_cast<uint8_t>(c & ~0x20));
+    if (c > 32 && c < 127) return Key::character(static_cast<uint8_t>(c));  // already shifted
+    return other();
+  }
+  if ((mods & ~kShift) == kCtrl && (letter || (c >= '@' && c <= '_')))
+    return Key::character(static_cast<uint8_t>(c & 0x1F));
+  return other();
+}
+
 // The numbers of a parameter string ("1;5"); an empty one is -1 (the
 // default). False when it holds anything but digits and semicolons, or
 // more numbers than a key sequence has.
@@ -154,7 +179,7 @@ bool parameters(std::string_view text, int (&values)[3], int& count) {
       value = -1;
     } else if (text[i] >= '0' && text[i] <= '9') {
       value = value < 0 ? 0 : value;
-      if (value < 1000) value = value * 10 + (text[i] - '0');
+      if (value < 10'000'000) value = value * 10 + (text[i] - '0');
     } else {
       return false;
     }
@@ -165,12 +190,19 @@ bool parameters(std::string_view text, int (&values)[3], int& count) {
 
 Key typed_character(char32_t u) {
   const int code = cp437_from_unicode(u);
-  if (code < 32 || code == 127) return other();
+  if (code < 32 || code == 127) return Key::of(Code::kNoGlyph);
   return Key::character(static_cast<uint8_t>(code));
 }
 
+std::chrono::microseconds KeyDecoder::sequence_gap(long baud, int bits_per_byte) {
+  const std::chrono::microseconds floor = kSequenceGap;
+  if (baud <= 0) return floor;
+  const std::chrono::microseconds three_bytes{3LL * bits_per_byte * 1'000'000 / baud};
+  return std::max(floor, three_bytes);
+}
+
 void KeyDecoder::feed(std::string_view bytes, Clock::time_point when) {
-  if (!held_.empty() && when - held_at_ >= kSequenceGap) decode(true);
+  if (!held_.empty() && when - held_at_ >= options_.sequence_gap) decode(true);
   held_.append(bytes);
   held_at_ = when;
   decode(false);
@@ -178,11 +210,11 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point when) {
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
   if (held_.empty()) return std::nullopt;
-  return held_at_ + kSequenceGap;
+  return held_at_ + options_.sequence_gap;
 }
 
 void KeyDecoder::expire(Clock::time_point now) {
-  if (!held_.empty() && now >= held_at_ + kSequenceGap) decode(true);
+  if (!held_.empty() && now >= held_at_ + options_.sequence_gap) decode(true);
 }
 
 std::optional<Key> KeyDecoder::next() {
@@ -281,6 +313,11 @@ Key KeyDecoder::sequence_key(bool csi, std::string_view params, bool intermediat
   int values[3] = {-1, -1, -1};
   int count = 0;
   if (intermediates || !parameters(params, values, count)) return other();
+  // A character with modifiers: ESC [27;m;c~ and ESC [c;mu (ESC [cu).
+  if (csi && final == '~' && count == 3 && values[0] == 27)
+    return character_with_modifiers(values[2], values[1]);
+  if (csi && final == 'u' && count >= 1 && count <= 2)
+    return character_with_modifiers(values[0], count == 2 ? values[1] : 1);
   if (csi && (final == '~' || final == '^' || final == '$' || final == '@')) {
     if (count == 0 || values[0] < 0) return other();
     int modifier = 1;
@@ -308,8 +345,48 @@ Key KeyDecoder::sequence_key(bool csi, std::string_view params, bool intermediat
   return base ? modified(*base, modifier) : other();
 }
 
+namespace {
+
+// The length of the UTF-8 character at the start of `s`, and the
+// character: 0 when it is not valid UTF-8 (an overlong form, a surrogate,
+// beyond U+10FFFF, a stray continuation byte), -1 when `s` ends inside a
+// character that may still be valid.
+int utf8_character(std::string_view s, char32_t& u) {
+  const auto b = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
+  const uint8_t lead = b(0);
+  int n = 0;
+  char32_t min = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2, u = lead & 0x1F, min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3, u = lead & 0x0F, min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4, u = lead & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < n; ++i) {
+    if (static_cast<std::size_t>(i) >= s.size()) return -1;
+    if ((b(i) & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (b(i) & 0x3F);
+  }
+  if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
 std::size_t KeyDecoder::multibyte(std::size_t at, bool complete) {
   const std::string_view s = std::string_view(held_).substr(at);
+  if (options_.ascii_locale) {
+    char32_t u = 0;
+    const int n = utf8_character(s, u);
+    if (n < 0 && !complete) return 0;
+    if (n > 0) {
+      keys_.push_back(typed_character(u));
+      return static_cast<std::size_t>(n);
+    }
+  }
   std::mbstate_t state{};
   wchar_t wc = 0;
   locale_t previous = static_cast<locale_t>(0);

@@ -16,18 +16,28 @@
 //   - any other complete sequence is one key without a character, never
 //     Esc followed by its letters.
 //
+//   - keys with modifiers in the forms of xterm's modifyOtherKeys
+//     (ESC [27;m;c~) and of the kitty keyboard protocol (ESC [c;mu), with
+//     c the character's code and m xterm's modifier number: the character
+//     unmodified, the capital with Shift and a letter, the control code
+//     with Ctrl and a letter (Ctrl-C breaks as code 3 does); any other
+//     modified key is one without a character.
+//
 // Esc typed by hand is told from a sequence by time: a sequence arrives as
-// one burst, so bytes that come more than kSequenceGap after the bytes
+// one burst, so bytes that come more than the sequence gap after the bytes
 // before them never continue a sequence. Esc and a letter typed by hand
 // are therefore the Esc key and that letter, while a function key over a
 // local line or ssh, written by the terminal in one go, stays one key.
 //
 // Characters beyond ASCII are decoded by the locale (UTF-8, Latin-1, ...)
-// and stored as their code page 437 code. A byte the locale cannot decode
-// is a key of its own: taken as the Latin-1 character it is in 8-bit
-// terminals, as its code page 437 code where code page 437 has that
-// character, else as a key without a character. The keys after it arrive
-// as typed.
+// and stored as their code page 437 code; one that code page 437 lacks is
+// a key of its own kind (Key::Code::kNoGlyph). A byte the locale cannot
+// decode is a key of its own: taken as the Latin-1 character it is in
+// 8-bit terminals, as its code page 437 code where code page 437 has that
+// character, else as a key without a glyph. The keys after it arrive as
+// typed. A locale that decodes no byte beyond ASCII (C, POSIX) says
+// nothing of the terminal's encoding: there a character that is valid
+// UTF-8 is read as UTF-8, as most terminals today send it.
 //
 // Carriage return is Enter (13); line feed stays Ctrl-J (10); DEL (127)
 // is Backspace (8), as is 8 itself.
@@ -55,6 +65,12 @@ class KeyDecoder {
   // every millisecond); keys typed by hand are tens of milliseconds apart.
   static constexpr std::chrono::milliseconds kSequenceGap{5};
 
+  // The gap for a line of `baud` bits a second and `bits_per_byte` bits
+  // a character (start, data, parity and stop bits): three characters'
+  // time on the line, and never less than kSequenceGap. A line speed of 0
+  // (not known) gives kSequenceGap.
+  static std::chrono::microseconds sequence_gap(long baud, int bits_per_byte);
+
   struct Options {
     // The Linux console: its application keypad sends ESC Ol for "+",
     // where vt100 and xterm send it for the keypad's ",".
@@ -62,6 +78,11 @@ class KeyDecoder {
     // The locale that decodes characters beyond ASCII; (locale_t)0: the
     // locale of the calling thread.
     locale_t locale = static_cast<locale_t>(0);
+    // That locale decodes no byte beyond ASCII (C, POSIX): characters that
+    // are valid UTF-8 are read as UTF-8.
+    bool ascii_locale = false;
+    // See sequence_gap().
+    Clock::duration sequence_gap = kSequenceGap;
   };
 
   KeyDecoder() : KeyDecoder(Options{}) {}
@@ -101,9 +122,9 @@ class KeyDecoder {
 };
 
 // The key that a character typed in the terminal stands for: its code page
-// 437 code, or a key without a character when code page 437 has no such
-// character (or has it only as the glyph of a control code, which a typed
-// character must not act as).
+// 437 code, or a key without a glyph (Key::Code::kNoGlyph) when code page
+// 437 has no such character (or has it only as the glyph of a control
+// code, which a typed character must not act as).
 Key typed_character(char32_t u);
 
 }  // namespace console::terminal

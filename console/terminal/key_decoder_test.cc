@@ -202,6 +202,70 @@ TEST(KeyDecoder, EscapeTypedByHandIsEscAndItsLetter) {
   for (const Timed& c : cases) EXPECT_EQ(decode(c.reads), c.keys) << c.name;
 }
 
+// On a slow serial line the bytes of one key arrive a character time
+// apart: the gap that ends a sequence is three character times, never
+// less than on a fast line. At 1200 baud ESC O P used to be Esc and the O
+// command.
+TEST(KeyDecoder, SequenceGapFollowsTheLineSpeed) {
+  using std::chrono::microseconds;
+  struct Speed {
+    long baud;
+    int bits;
+    microseconds gap;
+  };
+  const Speed speeds[] = {
+      {38400, 10, microseconds(5000)},  // a pseudo-terminal: as fast as ever
+      {9600, 10, microseconds(5000)},  {2400, 10, microseconds(12500)},
+      {1200, 10, microseconds(25000)}, {300, 11, microseconds(110000)},
+      {0, 10, microseconds(5000)},  // not known
+  };
+  for (const Speed& sp : speeds)
+    EXPECT_EQ(KeyDecoder::sequence_gap(sp.baud, sp.bits), sp.gap) << sp.baud << " baud";
+
+  KeyDecoder::Options at_1200;
+  at_1200.sequence_gap = KeyDecoder::sequence_gap(1200, 10);
+  // 8.3 ms a character; typed by hand, Esc and O are much further apart.
+  EXPECT_EQ(decode({{"\033", 0}, {"O", 9}, {"P", 18}}, at_1200), "F1");
+  EXPECT_EQ(decode({{"\033", 0}, {"[", 9}, {"1", 18}, {"5", 27}, {"~", 36}}, at_1200), "F5");
+  EXPECT_EQ(decode({{"\033", 0}, {"O", 60}, {"P", 120}}, at_1200), "#27 O P");
+  EXPECT_EQ(decode({{"\033", 0}, {"O", 9}, {"P", 18}}), "#27 O P");  // fast line: typed
+}
+
+// Keys with modifiers as xterm's modifyOtherKeys (ESC [27;m;c~) and the
+// kitty keyboard protocol (ESC [c;mu) send them: Ctrl-C is code 3 and
+// breaks, as it did before these modes; a Ctrl or Shift key the editor has
+// no use for is one key without a character, never Esc and letters.
+TEST(KeyDecoder, ModifiedKeysInTodaysForms) {
+  const std::vector<Case> cases = {
+      {"\033[27;5;99~", "#3"},      // Ctrl-c
+      {"\033[27;6;67~", "#3"},      // Ctrl-Shift-C
+      {"\033[27;5;106~", "#10"},    // Ctrl-j: Ctrl-J, not Enter
+      {"\033[27;2;97~", "A"},       // Shift-a
+      {"\033[27;2;33~", "!"},       // Shift-1 as xterm names it
+      {"\033[27;1;97~", "a"},       // no modifier
+      {"\033[27;5;13~", "Other"},   // Ctrl-Enter
+      {"\033[27;3;97~", "Other"},   // Alt-a
+      {"\033[27;2;13~", "Other"},   // Shift-Enter
+      {"\033[99;5u", "#3"},         // kitty: Ctrl-c
+      {"\033[99;69u", "#3"},        // with Caps Lock on
+      {"\033[99;133u", "#3"},       // with Num Lock on
+      {"\033[97;2u", "A"},          // Shift-a
+      {"\033[97u", "a"},            // unmodified
+      {"\033[27u", "#27"},          // Esc
+      {"\033[13u", "#13"},          // Enter
+      {"\033[9u", "#9"},            // Tab
+      {"\033[127u", "#8"},          // Backspace
+      {"\033[233u", "#130"},        // e acute
+      {"\033[8364u", "No glyph"},   // the euro sign
+      {"\033[57399u", "No glyph"},  // a keypad key's private code
+      {"\033[9;2u", "Other"},       // Shift-Tab
+      {"\033[97;9u", "Other"},      // Super-a
+      {"\033[27;5~", "Other"},      // no character
+      {"\033[u", "Other"},
+  };
+  expect_cases("modified keys", cases);
+}
+
 TEST(KeyDecoder, DeadlineHoldsBackOnlyWhatMayGoOn) {
   KeyDecoder d;
   const Clock::time_point t{};
@@ -247,6 +311,8 @@ TEST_F(LocaleKeys, CharactersAndUndecodableBytes) {
   ASSERT_NE(utf8.locale, static_cast<locale_t>(0));
   KeyDecoder::Options c = in("C");
   ASSERT_NE(c.locale, static_cast<locale_t>(0));
+  KeyDecoder::Options c_ascii = c;
+  c_ascii.ascii_locale = true;
   struct LocaleCase {
     const char* name;
     KeyDecoder::Options options;
@@ -258,17 +324,29 @@ TEST_F(LocaleKeys, CharactersAndUndecodableBytes) {
       {"UTF-8 split in two reads", utf8, {{"\xc3", 0}, {"\xa9", 2}}, "#130"},
       {"UTF-8 lead byte then a blank", utf8, {{"k2ab\xe9 599 ", 0}}, "k 2 a b #130 #32 5 9 9 #32"},
       {"UTF-8 lead byte alone", utf8, {{"\xe9", 0}, {"x", 20}}, "#130 x"},
-      {"UTF-8 lone continuation byte", utf8, {{"\x80z", 0}}, "Other z"},
-      {"UTF-8 byte of no Latin-1 letter", utf8, {{"\xc3z", 0}}, "Other z"},
-      {"UTF-8 euro sign", utf8, {{"\xe2\x82\xac", 0}}, "Other"},
+      {"UTF-8 lone continuation byte", utf8, {{"\x80z", 0}}, "No glyph z"},
+      {"UTF-8 byte of no Latin-1 letter", utf8, {{"\xc3z", 0}}, "No glyph z"},
+      {"UTF-8 euro sign", utf8, {{"\xe2\x82\xac", 0}}, "No glyph"},
       {"UTF-8 box drawing", utf8, {{"\xe2\x95\x90", 0}}, "#205"},
       // Characters whose code page 437 glyph stands for a control code
       // must not act as the control key (a typed note as Enter).
-      {"UTF-8 note glyph", utf8, {{"\xe2\x99\xaa", 0}}, "Other"},
-      {"UTF-8 left arrow glyph", utf8, {{"\xe2\x86\x90", 0}}, "Other"},
+      {"UTF-8 note glyph", utf8, {{"\xe2\x99\xaa", 0}}, "No glyph"},
+      {"UTF-8 left arrow glyph", utf8, {{"\xe2\x86\x90", 0}}, "No glyph"},
       {"C locale e acute byte", c, {{"caf\xe9!", 0}}, "c a f #130 !"},
       {"C locale burst after k2ab", c, {{"k2ab\xe9 599 ", 0}}, "k 2 a b #130 #32 5 9 9 #32"},
-      {"C locale UTF-8 bytes", c, {{"\xc3\xa9", 0}}, "Other Other"},
+      {"C locale UTF-8 bytes, bytes taken one by one", c, {{"\xc3\xa9", 0}}, "No glyph No glyph"},
+      // The C locale as the terminal finds it: UTF-8 is read as UTF-8, and
+      // a byte that is not valid UTF-8 as before.
+      {"C locale UTF-8 e acute", c_ascii, {{"caf\xc3\xa9!", 0}}, "c a f #130 !"},
+      {"C locale UTF-8 split in two reads", c_ascii, {{"\xc3", 0}, {"\xa9", 2}}, "#130"},
+      {"C locale UTF-8 euro sign is one key", c_ascii, {{"\xe2\x82\xac", 0}}, "No glyph"},
+      {"C locale Latin-1 byte before a blank",
+       c_ascii,
+       {{"k2ab\xe9 599 ", 0}},
+       "k 2 a b #130 #32 5 9 9 #32"},
+      {"C locale Latin-1 byte alone", c_ascii, {{"\xe9", 0}, {"x", 20}}, "#130 x"},
+      {"C locale overlong form", c_ascii, {{"\xc0\x80", 0}}, "No glyph No glyph"},
+      {"C locale surrogate", c_ascii, {{"\xed\xa0\x80", 0}}, "#161 #255 No glyph"},
   };
   for (const LocaleCase& lc : cases) EXPECT_EQ(decode(lc.reads, lc.options), lc.keys) << lc.name;
 }
@@ -306,7 +384,7 @@ TEST_F(LocaleKeys, Latin1LocaleStoresCodePage437Codes) {
   }
   EXPECT_EQ(decode("caf\xe9!", latin1), "c a f #130 !");
   EXPECT_EQ(decode("\xc7\xfc\xb0", latin1), "#128 #129 #248");  // C cedilla, u umlaut, degree
-  EXPECT_EQ(decode("\xa4", latin1), "Other");                   // the currency sign
+  EXPECT_EQ(decode("\xa4", latin1), "No glyph");                // the currency sign
 }
 
 }  // namespace

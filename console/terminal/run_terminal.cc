@@ -1,5 +1,7 @@
 #include "console/terminal/run_terminal.h"
 
+#include <errno.h>  // program_invocation_short_name
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "console/clock.h"
 #include "console/disk.h"
+#include "console/end_signal.h"
 #include "console/errors.h"
 #include "console/printer.h"
 #include "console/terminal/curses_terminal.h"
@@ -18,7 +21,7 @@ int run_on_terminal(const std::function<int(Console&)>& program) {
   try {
     terminal = std::make_unique<CursesTerminal>();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
     return 1;
   }
   int status = 0;
@@ -48,6 +51,9 @@ int run_on_terminal(const std::function<int(Console&)>& program) {
     failure = "internal error";
     status = 2;
   }
+  // The normal end that an end signal brought tells the shell which signal
+  // it was, as if the signal had killed the program.
+  if (status == 0 && end_requested()) status = 128 + end_signal();
   // Leaves curses and prints the last screen; only then can a message on
   // standard error be read.
   terminal->finish();

@@ -76,41 +76,41 @@ void TerminalInput::run() {
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;  // hung up or closed
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      // The time is taken under the lock, so take() sees every chunk
-      // stamped before its own time.
-      chunks_.push_back(Chunk{std::string(buffer, static_cast<std::size_t>(n)), Clock::now()});
-    }
-    const char one = 1;
-    (void)!::write(wake_[1], &one, 1);  // a full pipe is awake already
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The time is taken under the lock, so take() sees every chunk
+    // stamped before its own time.
+    chunks_.push_back(Chunk{std::string(buffer, static_cast<std::size_t>(n)), Clock::now()});
+    wake();
   }
+  std::lock_guard<std::mutex> lock(mutex_);
   ended_ = true;
+  wake();
+}
+
+// One byte in the pipe while chunks wait to be taken (or the end was
+// seen), so take() reads exactly the byte that is there: no read of the
+// pipe fails. Called under the lock.
+void TerminalInput::wake() {
+  if (wake_pending_) return;
   const char one = 1;
-  (void)!::write(wake_[1], &one, 1);
+  wake_pending_ = ::write(wake_[1], &one, 1) == 1;
 }
-
-namespace {
-
-void drain(int fd) {
-  char bytes[64];
-  while (::read(fd, bytes, sizeof bytes) > 0) {
-  }
-}
-
-}  // namespace
 
 TerminalInput::Clock::time_point TerminalInput::take(std::deque<Chunk>& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (Chunk& c : chunks_) out.push_back(std::move(c));
   chunks_.clear();
-  // The wake bytes of the chunks taken, so the next wait does not wake for
-  // them. A chunk pushed after this writes its byte after this too.
-  if (wake_[0] >= 0) drain(wake_[0]);
+  // The wake byte of the chunks taken, so the next wait does not wake for
+  // them; after the end it stays, and every wait returns at once.
+  if (wake_pending_ && !ended_ && wake_[0] >= 0) {
+    char byte;
+    if (::read(wake_[0], &byte, 1) == 1) wake_pending_ = false;
+  }
   return Clock::now();
 }
 
-void TerminalInput::wait(std::chrono::milliseconds timeout, std::span<pollfd> watched) {
+void TerminalInput::wait(std::optional<std::chrono::milliseconds> timeout,
+                         std::span<pollfd> watched, const sigset_t* mask) {
   for (pollfd& w : watched) w.revents = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -121,9 +121,13 @@ void TerminalInput::wait(std::chrono::milliseconds timeout, std::span<pollfd> wa
   p.clear();
   p.push_back({wake_[0], POLLIN, 0});
   p.insert(p.end(), watched.begin(), watched.end());
-  const int ms = static_cast<int>(timeout.count() < 0 ? 0 : timeout.count());
-  if (::poll(p.data(), p.size(), ms) <= 0) return;
-  if (p[0].revents != 0) drain(wake_[0]);
+  struct timespec limit = {};
+  if (timeout) {
+    const long long ms = timeout->count() < 0 ? 0 : timeout->count();
+    limit.tv_sec = static_cast<time_t>(ms / 1000);
+    limit.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
+  }
+  if (::ppoll(p.data(), p.size(), timeout ? &limit : nullptr, mask) <= 0) return;
   for (std::size_t i = 0; i < watched.size(); ++i) watched[i].revents = p[i + 1].revents;
 }
 

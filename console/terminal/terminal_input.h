@@ -9,11 +9,13 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -43,11 +45,14 @@ class TerminalInput {
   Clock::time_point take(std::deque<Chunk>& out);
 
   // Waits until a chunk is ready to take, the input ends, a signal
-  // arrives, `timeout` passes, or one of `watched` has an event of those
-  // asked for in its `events`: each one's `revents` tells (all 0 when the
-  // wait ended for another reason, or did not wait at all because a chunk
-  // or the end was there).
-  void wait(std::chrono::milliseconds timeout, std::span<pollfd> watched = {});
+  // arrives, `timeout` passes (none: no end but the others), or one of
+  // `watched` has an event of those asked for in its `events`: each one's
+  // `revents` tells (all 0 when the wait ended for another reason, or did
+  // not wait at all because a chunk or the end was there). With `mask`,
+  // the thread's signal mask is `mask` while it waits, so a signal blocked
+  // up to the wait is taken in it (ppoll).
+  void wait(std::optional<std::chrono::milliseconds> timeout, std::span<pollfd> watched = {},
+            const sigset_t* mask = nullptr);
 
   // True once the input has ended (the terminal hung up or was closed);
   // chunks read before stay to be taken.
@@ -59,6 +64,7 @@ class TerminalInput {
 
  private:
   void run();
+  void wake();
 
   int fd_;
   int wake_[2] = {-1, -1};  // the reader writes a byte here for each chunk
@@ -67,6 +73,7 @@ class TerminalInput {
   std::deque<Chunk> chunks_;
   std::vector<pollfd> polled_;  // wait()'s, kept from one wait to the next
   std::atomic<bool> ended_{false};
+  bool wake_pending_ = false;  // a byte is in the wake pipe (under mutex_)
   std::thread thread_;
 };
 

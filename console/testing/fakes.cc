@@ -102,7 +102,8 @@ DateTime FixedClock::now() {
 
 bool FaultyDisk::changed_files() const {
   for (const std::string& call : calls_)
-    for (const char* change : {"write ", "append ", "truncate ", "rename ", "remove "})
+    for (const char* change :
+         {"write ", "append ", "truncate ", "rename ", "remove ", "mkdir ", "rmdir "})
       if (call.rfind(change, 0) == 0) return true;
   return false;
 }
@@ -136,6 +137,11 @@ void FaultyDisk::signal_at_read(int nth, int signal) {
 void FaultyDisk::signal_at_write(int nth, int signal) {
   signal_write_at_ = writes_ + nth;
   write_signal_ = signal;
+}
+
+void FaultyDisk::signal_at_sync(int nth, int signal) {
+  signal_sync_at_ = syncs_ + nth;
+  sync_signal_ = signal;
 }
 
 std::string FaultyDisk::name_of(int fd) const {
@@ -192,6 +198,7 @@ int FaultyDisk::truncate(int fd, off_t length) {
 int FaultyDisk::sync(int fd) {
   ++syncs_;
   calls_.push_back("sync " + name_of(fd));
+  if (syncs_ == signal_sync_at_) std::raise(sync_signal_);
   if (syncs_ == fail_sync_at_) return -fail_sync_errno_;
   return inner_.sync(fd);
 }
@@ -230,6 +237,38 @@ int FaultyDisk::lock(const std::string& name) {
   const int fd = inner_.lock(name);
   if (fd >= 0) fds_.emplace_back(fd, name);
   return fd;
+}
+
+int FaultyDisk::make_directory(const std::string& name) {
+  calls_.push_back("mkdir " + name);
+  return inner_.make_directory(name);
+}
+
+int FaultyDisk::remove_directory(const std::string& name) {
+  calls_.push_back("rmdir " + name);
+  return inner_.remove_directory(name);
+}
+
+int FaultyDisk::open_in(const std::string& folder, const std::string& name, int flags, int mode) {
+  ++opens_;
+  const std::string path = folder + "/" + name;
+  calls_.push_back("open " + path);
+  if (opens_ == fail_open_at_) return -fail_open_errno_;
+  const int fd = inner_.open_in(folder, name, flags, mode);
+  if (fd >= 0) fds_.emplace_back(fd, path);
+  return fd;
+}
+
+int FaultyDisk::remove_in(const std::string& folder, const std::string& name) {
+  calls_.push_back("remove " + folder + "/" + name);
+  return inner_.remove_in(folder, name);
+}
+
+int FaultyDisk::sync_directory(const std::string& name) {
+  ++syncs_;
+  calls_.push_back("sync " + (name.empty() ? std::string(".") : name) + "/");
+  if (syncs_ == fail_sync_at_) return -fail_sync_errno_;
+  return inner_.sync_directory(name);
 }
 
 }  // namespace console::testing

@@ -126,16 +126,18 @@ class FaultyDisk : public Disk {
   void fail_sync(int nth, int error);
   // The n-th read_at from now on fails with `error`.
   void fail_read(int nth, int error);
-  // The n-th read_at, or write_at or append, from now on first raises
+  // The n-th read_at, write_at or append, or sync, from now on first raises
   // `signal` in the process (an end signal arriving during file work).
   void signal_at_read(int nth, int signal);
   void signal_at_write(int nth, int signal);
+  void signal_at_sync(int nth, int signal);
   // The next lock fails with `error` (EROFS, ENOLCK, ...).
   void fail_lock(int error) { fail_lock_errno_ = error; }
   int writes() const { return writes_; }
   int syncs() const { return syncs_; }
   // Whether any call changed the directory: a write, an append, a
-  // truncation, a rename or a removal (a failed one included).
+  // truncation, a rename, a removal or a folder made or removed (a failed
+  // one included).
   bool changed_files() const;
   // Descriptors opened through this disk and not yet closed.
   int open_files() const { return static_cast<int>(fds_.size()); }
@@ -156,6 +158,15 @@ class FaultyDisk : public Disk {
   int rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list() override;
   int lock(const std::string& name) override;
+  // Folder calls: "mkdir NAME", "rmdir NAME", "open FOLDER/NAME", "remove
+  // FOLDER/NAME"; open_in counts as an open and sync_directory ("sync
+  // NAME/", "sync ./" for the contest directory) as a sync.
+  int make_directory(const std::string& name) override;
+  int remove_directory(const std::string& name) override;
+  int open_in(const std::string& folder, const std::string& name, int flags,
+              int mode = 0644) override;
+  int remove_in(const std::string& folder, const std::string& name) override;
+  int sync_directory(const std::string& name) override;
 
  private:
   std::string name_of(int fd) const;
@@ -168,6 +179,7 @@ class FaultyDisk : public Disk {
   int fail_sync_at_ = 0, fail_sync_errno_ = 0;
   int fail_read_at_ = 0, fail_read_errno_ = 0;
   int signal_read_at_ = 0, signal_write_at_ = 0, read_signal_ = 0, write_signal_ = 0;
+  int signal_sync_at_ = 0, sync_signal_ = 0;
   int fail_lock_errno_ = 0;
   std::vector<std::pair<int, std::string>> fds_;
   std::vector<std::string> calls_;

@@ -20,6 +20,7 @@
 #include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
 #include "export/command_line.h"
+#include "export/testing/header_warnings.h"
 
 namespace contest_export::testing {
 
@@ -148,6 +149,11 @@ class ContestDir {
 
   int exchange_code_;
 };
+
+// The logger's clock reading for a contact at that minute.
+inline console::DateTime at(int year, int month, int day, int hour, int minute) {
+  return {year, month, day, hour, minute, 0, 0};
+}
 
 // Lines joined with CR LF after each.
 inline std::string crlf(const std::vector<std::string>& lines) {

@@ -11,6 +11,7 @@
 #include "console/disk.h"
 #include "console/files.h"
 #include "contest/band_lock.h"
+#include "contest/cleanup_journal.h"
 #include "contest/contest_file.h"
 #include "contest/log_line.h"
 #include "logger/band/band.h"
@@ -99,14 +100,15 @@ std::string band_to_follow(BandFollowing& following, const EntryState& entry, co
       entry.word.length > 0)
     return "";
   const std::string file = contest::band_log_file_name(following.band);
-  // The start-up would end the program on a missing band log file.
+  // The start-up would end the program on a missing band log file, and
+  // ask for another band in place of one whose clean-up was cut off.
   const int fd = console::open_dos_file(disk, console::dos_file_name(file).value_or(file),
                                         O_RDONLY | O_NONBLOCK);
-  if (fd < 0) {
+  if (fd >= 0) disk.close(fd);
+  if (fd < 0 || contest::cleanup_interrupted(disk, file)) {
     following.refused = true;
     return "";
   }
-  disk.close(fd);
   if (lock.take(file) == contest::BandLock::Result::kInUse) {
     following.refused = true;
     screen.message(file + std::string(kBandInUseMessage));

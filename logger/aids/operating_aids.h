@@ -106,7 +106,7 @@ bool note_rig_band(const aids::RigSnapshot& rig, const std::vector<std::string>&
 // and nothing was typed since the last commit (`entry` shows no word being
 // typed either). Its lock is taken into `lock` first; a band held at
 // another position shows that on the message row and is not followed, nor
-// is a band whose log file is missing. Empty when there is nothing to
+// is a band whose log file is missing or whose clean-up was cut off. Empty when there is nothing to
 // change to.
 std::string band_to_follow(BandFollowing& following, const EntryState& entry, console::Disk& disk,
                            contest::BandLock& lock, LoggingScreen& screen);

@@ -28,9 +28,10 @@ void new_operator(Modes& modes, console::Keyboard& keyboard, LoggingScreen& scre
   screen.clear_message();
   screen.message("ENTER YOUR CALL-SIGN: ");
   // No editing: every key but blank and Enter is taken as it comes (the
-  // record keeps the first 13 characters).
+  // record keeps the first 13 characters); a character the PC character
+  // set lacks is refused.
   for (;;) {
-    const uint8_t c = console::ascii_upper(keyboard.read_key());
+    const uint8_t c = console::ascii_upper(keyboard.read_text_key());
     if (c == ' ' || c == 13) break;
     screen.echo_key(c);
     modes.operator_call += static_cast<char>(c);

@@ -27,6 +27,10 @@ WordClass classify_word(const WordState& w, int16_t x, bool manual_time) {
   const int n = w.length, l = w.letters, d = w.digits, f = w.first_class;
   const bool sections_or_field_day =
       includes_kind(x, contest::kSections) || includes_kind(x, contest::kFieldDay);
+  // Code 0 stands for a key without a character (an arrow key, a
+  // character the PC character set lacks): no value holds it, though a
+  // Field Day class or a call sign after its slash would take any other.
+  if (w.text.find('\0') != std::string::npos) return WordClass::kIgnored;
 
   if (f == 1 && d >= 1 && d <= 3 && d == n) return WordClass::kRst;
   if (sections_or_field_day && (l == 2 || l == 3) && l == n) return WordClass::kExchange;

@@ -127,6 +127,28 @@ TEST(ClassifyWord, NegativeExchangeCodeSelectsNoKind) {
   }
 }
 
+// Code 0 in a word stands for a key without a character (an arrow key, a
+// character the PC character set lacks, typed on the entry line): no value
+// holds it, even where the rules would take any character (a Field Day
+// class, a call sign after its slash). "2A" and a euro sign used to store
+// the class "2A" and code 0.
+TEST(ClassifyWord, WordWithCodeZeroIsIgnored) {
+  using namespace std::string_literals;
+  struct Case {
+    int16_t code;
+    std::string word;
+    WordClass expected;
+  };
+  const Case cases[] = {
+      {8, "2A\0"s, kNone},  {8, "2A"s, kRst},  {0, "W1AW/\0"s, kNone}, {0, "W1AW/P"s, kCall},
+      {1, "NN\0J"s, kNone}, {8, "\0"s, kNone}, {0, "W1AW\0"s, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.word) + " code " + std::to_string(c.code));
+    EXPECT_EQ(classify_word(word_of(c.word), c.code, false), c.expected);
+  }
+}
+
 // Whether a word may still become a call sign, against the classification
 // itself: some keys typed after it make it a call sign. Letters and digits
 // stand for their kind, so A, 1 and the slash reach every case.

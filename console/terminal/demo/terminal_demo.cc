@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/end_signal.h"
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -80,6 +81,7 @@ int key_demo() {
     write_at(s, 14, 1, "DEMO ENDS");
   } catch (const console::ProgramEnd&) {
     write_at(s, 14, 1, "DEMO ENDS ON A SIGNAL");
+    if (console::end_requested()) status = 128 + console::end_signal();
   }
   terminal.show(s);
   terminal.finish();
