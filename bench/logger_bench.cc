@@ -35,12 +35,15 @@ Record entry(int i) {
   return {.prefix = prefix_of(i), .suffix = suffix_of(i), .exchange = exchange_of(i), .op = "K2XX"};
 }
 
-std::string full_band_log_file() {
+// A band log file of `entries` entries and its end-of-log marker.
+std::string band_log_file(int entries) {
   std::vector<std::string> records;
-  for (int i = 0; i < contest::kMaxEntries; ++i) records.push_back(entry(i).bytes());
+  for (int i = 0; i < entries; ++i) records.push_back(entry(i).bytes());
   records.push_back(contest::testing::kBlankMarkerRecord);
   return contest::testing::band_log(records);
 }
+
+std::string full_band_log_file() { return band_log_file(contest::kMaxEntries); }
 
 void BM_LoadFullBand(benchmark::State& state) {
   console::testing::TestConsole tc;
@@ -55,6 +58,24 @@ void BM_LoadFullBand(benchmark::State& state) {
   benchmark::DoNotOptimize(band.index().count());
 }
 BENCHMARK(BM_LoadFullBand)->Unit(benchmark::kMicrosecond);
+
+// The band's take and load as the start-up runs them, on bands of 1 to
+// 2000 entries; the counter gives the time per entry loaded.
+void BM_LoadBandPerEntry(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  console::testing::TestConsole tc;
+  tc.dir.write("HM20.DAT", band_log_file(entries));
+  logger::Band band(tc.console.files);
+  for (auto _ : state) {
+    band.clear();
+    band.take("HM20.DAT", "");
+    band.load(/*suffix_first=*/true, [](int) {});
+  }
+  if (band.last() != entries) state.SkipWithError("band not loaded whole");
+  state.counters["per_entry"] = benchmark::Counter(
+      entries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadBandPerEntry)->Arg(1)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // One search of a full index; arg 0: suffix dupe sheets, 1: prefix.
 void BM_SearchFullIndex(benchmark::State& state) {

@@ -39,13 +39,6 @@ constexpr long long kMaxSourceBytes = kMaxLines * (255LL + 2);
 constexpr off_t kBlock = 128;  // record files are written in whole blocks
 constexpr unsigned kWriteBits = 0222;
 
-std::string trim_blanks(std::string s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 // The source must be a file that can be rewritten: a FIFO or a device
 // ("Bad file mode": it cannot be a record file) would block the reading or
 // never end it, and a file the operator cannot write, or marked read-only
@@ -196,8 +189,8 @@ void rewrite_as_band_log(console::Disk& disk, const std::string& dos,
 bool clean_up_log(console::Console& con) {
   con.print().text(" Clean-up routine").end();
   con.print().text(" ").end();
-  const std::string name =
-      trim_blanks(console::input_text(con.keyboard, con.screen, "ENTER SOURCE FILE NAME: "));
+  const std::string name = std::string(
+      console::trimmed(console::input_text(con.keyboard, con.screen, "ENTER SOURCE FILE NAME: ")));
   const std::optional<std::string> dos = console::dos_file_name(name);
   JournalLock journal_lock(con.disk);
   if (!put_back_interrupted_clean_ups(con, journal_lock, dos)) return false;

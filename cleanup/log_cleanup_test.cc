@@ -63,23 +63,11 @@ class LogCleanupTest : public ::testing::Test {
   TestConsole tc;
 };
 
-// Entry records as the logger's commit writes them, for K2AB, W1AW and
-// VE3XYZ, and the marker it leaves: the last entry with status code 25.
-const Record kK2ab{.prefix = "K2", .suffix = "AB", .op = "N2OPR"};
-const Record kW1aw{.prefix = "W1",
-                   .suffix = "AW",
-                   .exchange = "CT",
-                   .rst = "59",
-                   .mode = "CW",
-                   .time = "14:05",
-                   .op = "N2OPR"};
-const Record kVe3xyz{.prefix = "VE3",
-                     .suffix = "XYZ",
-                     .exchange = "ONT",
-                     .rst = "579",
-                     .mode = "CW",
-                     .time = "14:07",
-                     .op = "N2OPERATORCALL"};  // cut to 13
+// Entry records as the logger's commit writes them, and the marker it
+// leaves: the last entry with status code 25.
+using contest::testing::kK2ab;
+using contest::testing::kVe3xyz;
+using contest::testing::kW1aw;
 const std::string kEntry1 = kK2ab.bytes();
 const std::string kEntry2 = kW1aw.bytes();
 const std::string kEntry3 = kVe3xyz.bytes();

@@ -25,6 +25,7 @@ constexpr uint8_t kEndOfFile = 26;
 constexpr std::size_t kMaxChars = 255;  // longest line or value one read returns
 constexpr int kMaxRecord = 32767;
 constexpr std::size_t kReadChunk = 4096;
+constexpr unsigned kWriteBits = 0222;  // of a file's permissions
 
 // Characters a name cannot hold: control codes, and the path separators
 // and the colon through which a name could reach outside the directory.
@@ -292,6 +293,15 @@ void Files::open(std::string_view mode, int number, std::string_view name, int r
   const char letter = mode.empty() ? '\0' : ascii_upper(mode[0]);
   if (letter != 'I' && letter != 'O' && letter != 'A' && letter != 'R')
     raise_error(Error::kBadFileMode);
+  open_as(letter, number, name, record_length, RecordOpen::kOpenOrCreate);
+}
+
+void Files::open_record_file(int number, std::string_view name, int record_length, RecordOpen how) {
+  open_as('R', number, name, record_length, how);
+}
+
+void Files::open_as(char letter, int number, std::string_view name, int record_length,
+                    RecordOpen how) {
   if (number < 1 || number > 127) raise_error(Error::kBadFileNumber);
   if (open_.count(number) != 0) raise_error(Error::kFileAlreadyOpen);
   const std::optional<std::string> dos = dos_file_name(name);
@@ -363,19 +373,27 @@ void Files::open(std::string_view mode, int number, std::string_view name, int r
     case 'R': {
       f.length = static_cast<std::size_t>(record_length);
       f.buffer.assign(f.length, '\0');
-      int fd = open_dos_file(disk_, *dos, O_RDWR, &entry);
+      const bool reads_only = how == RecordOpen::kExistingReadOnly;
+      int fd = open_dos_file(disk_, *dos, reads_only ? O_RDONLY : O_RDWR, &entry);
       if (fd == -ENOENT) {
+        if (how != RecordOpen::kOpenOrCreate) raise_error(Error::kFileNotFound);
         create(O_RDWR);
         break;
       }
       // A record file on a read-only medium can still be read; the first
       // write reports the write protection.
-      if (fd == -EROFS || fd == -EACCES || fd == -EPERM) {
+      if (how == RecordOpen::kOpenOrCreate && (fd == -EROFS || fd == -EACCES || fd == -EPERM)) {
         fd = disk_.open(entry, O_RDONLY);
         f.read_only = fd >= 0;
       }
       if (fd < 0) disk_failure(f, fd);
       f.fd = fd;
+      f.read_only = f.read_only || reads_only;
+      if (how == RecordOpen::kExistingWritable) {
+        FileStatus status;
+        if (const int rc = disk_.status(fd, status); rc < 0) disk_failure(f, rc);
+        if ((status.permissions & kWriteBits) == 0) disk_failure(f, -EROFS);
+      }
       break;
     }
   }
@@ -558,6 +576,20 @@ long long Files::record_file_size(int number) {
   const off_t size = disk_.size(f.fd);
   if (size < 0) disk_failure(f, size);
   return static_cast<long long>(size);
+}
+
+std::string Files::read_records(int number, int first, int count) {
+  OpenFile& f = record_file(number);
+  check_record_number(first);
+  if (count < 0) raise_error(Error::kIllegalFunctionCall);
+  if (count == 0) return {};
+  check_record_number(first + count - 1);
+  std::string bytes(static_cast<std::size_t>(count) * f.length, '\0');
+  const off_t offset = static_cast<off_t>(first - 1) * static_cast<off_t>(f.length);
+  const ssize_t got = disk_.read_at(f.fd, bytes.data(), bytes.size(), offset);
+  if (got < 0) disk_failure(f, got);
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
 }
 
 void Files::write_record(int number, int record) {

@@ -56,6 +56,24 @@ class Files {
   // Opens `name` under `number` in the mode given by the first letter of
   // `mode` (I, O, A or R, either case). Record files take `record_length`.
   void open(std::string_view mode, int number, std::string_view name, int record_length = 128);
+
+  // How open_record_file treats a missing file and one that takes no writes.
+  enum class RecordOpen {
+    // As mode R: an existing file unchanged, or a new empty one; a file on
+    // a medium that takes no writes is opened for reading, and its first
+    // write reports the write protection.
+    kOpenOrCreate,
+    // An existing file that can be written: "File not found" when there is
+    // none (nothing is created), "Disk Write Protect" when it cannot be
+    // opened for writing or has no write permission at all (which holds
+    // even for the superuser).
+    kExistingWritable,
+    // An existing file, for reading only: "File not found" when there is
+    // none; a write reports the write protection.
+    kExistingReadOnly,
+  };
+  // Opens `name` as a record file under `number`, as `how` says.
+  void open_record_file(int number, std::string_view name, int record_length, RecordOpen how);
   // Closes a file; a text output file receives its end-of-file byte and its
   // last block. A number that is not open: nothing happens.
   void close(int number);
@@ -93,12 +111,17 @@ class Files {
   // The length of a record file in bytes, for a reader that must not take
   // the zero bytes past its end for records.
   long long record_file_size(int number);
+  // Records `first` to `first` + `count` - 1 in one read, for a reader of
+  // many records: the bytes the file holds of them, fewer (or none) where
+  // it ends. The record buffer is left as it was.
+  std::string read_records(int number, int first, int count);
 
  private:
   struct OpenFile;
   enum class DiskOp { kCreate, kOther };
   OpenFile& get(int number);
   const OpenFile& get(int number) const;
+  void open_as(char letter, int number, std::string_view name, int record_length, RecordOpen how);
   OpenFile& record_file(int number);  // for record reads and writes
   OpenFile& fields_of(int number);    // for field definition and assignment
   const OpenFile& fields_of(int number) const;

@@ -94,19 +94,6 @@ BandLogRecord BandLogRecord::blank_end_of_log_marker() {
   return r;
 }
 
-BandLogRecord BandLogRecord::from_bytes(std::string_view bytes) {
-  std::string record(bytes.substr(0, kRecordLength));
-  record.resize(kRecordLength, '\0');
-  BandLogRecord r;
-  std::size_t at = 0;
-  for (int k = 0; k < 10; ++k) {
-    const auto width = static_cast<std::size_t>(kWidths[k]);
-    r.*kFields[k] = record.substr(at, width);
-    at += width;
-  }
-  return r;
-}
-
 std::optional<long> stored_frequency_khz(std::string_view field) {
   while (!field.empty() && field.back() == '\0') field.remove_suffix(1);
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
@@ -122,22 +109,29 @@ std::optional<long> stored_frequency_khz(std::string_view field) {
   return khz;
 }
 
+const std::string& BandLogRecord::field(int k) const { return this->*kFields[k - 1]; }
+
+BandLogRecord BandLogRecord::of_bytes(std::string_view bytes) {
+  BandLogRecord r;
+  std::size_t offset = 0;
+  for (int k = 0; k < 10; ++k) {
+    const auto width = static_cast<std::size_t>(kWidths[k]);
+    std::string& field = r.*kFields[k];
+    field.assign(offset < bytes.size() ? bytes.substr(offset, width) : std::string_view{});
+    field.resize(width, '\0');
+    offset += width;
+  }
+  return r;
+}
+
 void open_band_log(console::Files& files, int number, std::string_view name) {
   files.open("R", number, name, kRecordLength);
+  define_band_log_fields(files, number);
+}
+
+void define_band_log_fields(console::Files& files, int number) {
   files.define_fields(number, std::vector<int>(std::begin(BandLogRecord::kWidths),
                                                std::end(BandLogRecord::kWidths)));
-}
-
-BandLogRecord read_record(console::Files& files, int number, int r) {
-  files.read_record(number, r);
-  BandLogRecord record;
-  for (int k = 0; k < 10; ++k) record.*kFields[k] = files.field(number, k + 1);
-  return record;
-}
-
-void write_record(console::Files& files, int number, int r, const BandLogRecord& record) {
-  for (int k = 0; k < 10; ++k) files.assign_field(number, k + 1, record.*kFields[k]);
-  files.write_record(number, r);
 }
 
 void write_empty_log(console::Files& files, int number) {
@@ -146,30 +140,6 @@ void write_empty_log(console::Files& files, int number) {
   files.define_fields(number, {1, kRecordLength - 1});
   files.assign_field(number, 1, std::string(1, kEndOfLogMarker));
   files.write_record(number, 1);
-}
-
-void read_entries(console::Files& files, int number,
-                  const std::function<void(int, const BandLogRecord&)>& entry) {
-  // A record counts once the file holds its status byte: a file cut inside
-  // a record keeps that record, and one that lost its marker ends where its
-  // bytes end instead of reading on through zero bytes to record 2000.
-  const long long size = files.record_file_size(number);
-  for (int r = 1; r <= kMaxEntries && static_cast<long long>(r - 1) * kRecordLength < size; ++r) {
-    const BandLogRecord record = read_record(files, number, r);
-    if (record.is_end_of_log_marker()) return;
-    entry(r, record);
-  }
-}
-
-void entries_of_bytes(std::string_view bytes,
-                      const std::function<void(int, const BandLogRecord&)>& entry) {
-  for (int r = 1;
-       r <= kMaxEntries && static_cast<std::size_t>(r - 1) * kRecordLength < bytes.size(); ++r) {
-    const BandLogRecord record =
-        BandLogRecord::from_bytes(bytes.substr(static_cast<std::size_t>(r - 1) * kRecordLength));
-    if (record.is_end_of_log_marker()) return;
-    entry(r, record);
-  }
 }
 
 }  // namespace contest

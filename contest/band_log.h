@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +58,13 @@ struct BandLogRecord {
   BandLogRecord stored() const;
   // The 55 bytes the record stands as in the file.
   std::string bytes() const;
+  // Field k (1 to 10), numbered in file order as the file layer numbers
+  // the fields laid over a record.
+  const std::string& field(int k) const;
+  // The record that the bytes of a record in the file stand for, each field
+  // its whole width; bytes missing at the end (a file that ends inside the
+  // record) read as zero bytes.
+  static BandLogRecord of_bytes(std::string_view bytes);
 
   // The operator field of a call sign: cut or padded with blanks to 13
   // characters, then a carriage return and a line feed.
@@ -72,10 +78,6 @@ struct BandLogRecord {
   // The end-of-log marker with every other field blank, as a band log file
   // rebuilt from text ends.
   static BandLogRecord blank_end_of_log_marker();
-  // The record that the bytes of one record of the file stand for: the
-  // fields in file order; bytes past the end of `bytes` (a record cut by
-  // the end of its file) read as zero bytes.
-  static BandLogRecord from_bytes(std::string_view bytes);
 };
 
 // The frequency a record's ninth field holds, as the logger stores a rig's:
@@ -86,28 +88,18 @@ struct BandLogRecord {
 std::optional<long> stored_frequency_khz(std::string_view ninth);
 
 // Opens the band log file `name` as a record file under `number` and lays
-// the ten fields over its record buffer (a missing file is created).
+// the ten fields over its record buffer (a missing file is created), for
+// the contest setup, which makes each band's empty log. Every other reader
+// and writer opens a BandLogFile (band_log_file.h).
 void open_band_log(console::Files& files, int number, std::string_view name);
-// Record r of the band log file open under `number`.
-BandLogRecord read_record(console::Files& files, int number, int r);
-// Writes `record` as record r; it is on the disk when this returns.
-void write_record(console::Files& files, int number, int r, const BandLogRecord& record);
+// Lays the ten fields over the record buffer of the file open under
+// `number`.
+void define_band_log_fields(console::Files& files, int number);
 
 // Makes the band log file open under `number` an empty log: record 1
 // becomes the end-of-log marker followed by 54 zero bytes, and every other
 // byte of the file stays as it was. It lays fields of its own over the
 // record buffer, so the file is closed after it.
 void write_empty_log(console::Files& files, int number);
-
-// Reads records 1 to 2000 of the band log file open under `number` up to
-// the end-of-log marker, calling `entry(r, record)` for each entry. Any
-// status byte but the marker's makes the record an entry. Without a marker
-// the log ends with the last record whose status byte the file holds (a
-// record cut short reads as zero bytes past the end).
-void read_entries(console::Files& files, int number,
-                  const std::function<void(int, const BandLogRecord&)>& entry);
-// The same for a band log file read whole into `bytes`, by the same rule.
-void entries_of_bytes(std::string_view bytes,
-                      const std::function<void(int, const BandLogRecord&)>& entry);
 
 }  // namespace contest

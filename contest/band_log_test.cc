@@ -9,6 +9,7 @@
 #include "console/disk.h"
 #include "console/files.h"
 #include "console/testing/fakes.h"
+#include "contest/band_log_file.h"
 #include "contest/testing/file_bytes.h"
 
 namespace contest {
@@ -21,28 +22,22 @@ using testing::Record;
 
 constexpr int kFile = 1;
 
-class BandLogFile : public ::testing::Test {
+class BandLogOnDisk : public ::testing::Test {
  protected:
   // Writes `record` as record `r` of HM20.DAT and closes the file.
   void write(int r, const BandLogRecord& record) {
-    open_band_log(files, kFile, "HM20.DAT");
-    write_record(files, kFile, r, record);
-    files.close(kFile);
+    BandLogFile(files, "HM20.DAT", BandLogFile::Mode::kWrite).rewrite(r, record);
   }
   BandLogRecord read(int r) {
-    open_band_log(files, kFile, "HM20.DAT");
-    const BandLogRecord record = read_record(files, kFile, r);
-    files.close(kFile);
-    return record;
+    return BandLogFile(files, "HM20.DAT", BandLogFile::Mode::kWrite).read(r);
   }
-  // The entries read_entries finds, as their record numbers and prefixes.
+  // The entries the load finds, as their record numbers and prefixes.
   std::vector<std::string> entries() {
     std::vector<std::string> found;
-    open_band_log(files, kFile, "HM20.DAT");
-    read_entries(files, kFile, [&](int r, const BandLogRecord& record) {
-      found.push_back(std::to_string(r) + ":" + record.prefix);
-    });
-    files.close(kFile);
+    BandLogFile(files, "HM20.DAT", BandLogFile::Mode::kRead)
+        .read_entries([&](int r, const BandLogRecord& record) {
+          found.push_back(std::to_string(r) + ":" + record.prefix);
+        });
     return found;
   }
 
@@ -64,14 +59,14 @@ BandLogRecord k2ab() {
   return r;
 }
 
-TEST_F(BandLogFile, RecordIsWrittenAsItsTenFieldsPaddedToTheirWidths) {
+TEST_F(BandLogOnDisk, RecordIsWrittenAsItsTenFieldsPaddedToTheirWidths) {
   write(1, k2ab());
   EXPECT_EQ(dir.read("HM20.DAT"),
             blocks(Record{.prefix = "K2", .suffix = "AB", .op = "N2OPR"}.bytes()));
   EXPECT_EQ(k2ab().bytes(), Record({.prefix = "K2", .suffix = "AB", .op = "N2OPR"}).bytes());
 }
 
-TEST_F(BandLogFile, LongerValuesAreCutToTheirFields) {
+TEST_F(BandLogOnDisk, LongerValuesAreCutToTheirFields) {
   BandLogRecord r;
   r.status = "XY";
   r.prefix = "KA2XX";
@@ -97,7 +92,7 @@ TEST_F(BandLogFile, LongerValuesAreCutToTheirFields) {
   EXPECT_EQ(dir.read("HM20.DAT"), blocks(expected.bytes()));
 }
 
-TEST_F(BandLogFile, RecordReadsBackWithEachFieldWholeAsStored) {
+TEST_F(BandLogOnDisk, RecordReadsBackWithEachFieldWholeAsStored) {
   dir.write("HM20.DAT", blocks(Record{.prefix = "W1", .suffix = "AW", .op = "K2XX"}.bytes()));
   const BandLogRecord r = read(1);
   EXPECT_EQ(r.status, " ");
@@ -176,14 +171,14 @@ TEST(EndOfLogMarker, OnlyTheStatusByteTellsTheMarker) {
   EXPECT_EQ(BandLogRecord::blank_end_of_log_marker().bytes(), testing::kBlankMarkerRecord);
 }
 
-TEST_F(BandLogFile, EmptyLogOfANewFileIsTheMarkerAnd127ZeroBytes) {
+TEST_F(BandLogOnDisk, EmptyLogOfANewFileIsTheMarkerAnd127ZeroBytes) {
   open_band_log(files, kFile, "HM20.DAT");
   write_empty_log(files, kFile);
   files.close(kFile);
   EXPECT_EQ(dir.read("HM20.DAT"), kEmptyBandLog);
 }
 
-TEST_F(BandLogFile, EmptyLogOfAFileWithEntriesRewritesOnlyRecordOne) {
+TEST_F(BandLogOnDisk, EmptyLogOfAFileWithEntriesRewritesOnlyRecordOne) {
   const std::string old = testing::band_log_of(
       {{.prefix = "K2", .suffix = "AB"}, {.prefix = "W1", .suffix = "AW"}, {.prefix = "N3"}});
   dir.write("HM20.DAT", old);
@@ -193,7 +188,7 @@ TEST_F(BandLogFile, EmptyLogOfAFileWithEntriesRewritesOnlyRecordOne) {
   EXPECT_EQ(dir.read("HM20.DAT"), testing::kSetupMarkerRecord + old.substr(55));
 }
 
-TEST_F(BandLogFile, EntriesUpToTheMarker) {
+TEST_F(BandLogOnDisk, EntriesUpToTheMarker) {
   const Record a{.prefix = "K2", .suffix = "AB"}, b{.prefix = "W1", .suffix = "AW"},
       c{.prefix = "N3", .suffix = "XYZ"};
   struct Case {
@@ -221,17 +216,6 @@ TEST_F(BandLogFile, EntriesUpToTheMarker) {
     // A record cut short reads on as zero bytes.
     for (std::string& e : found) e = e.substr(0, e.find('\0'));
     EXPECT_EQ(found, t.entries);
-    // The file read whole gives the same entries, each record as the
-    // record read gives it.
-    std::vector<std::string> of_bytes;
-    entries_of_bytes(t.bytes, [&](int r, const BandLogRecord& record) {
-      of_bytes.push_back(std::to_string(r) + ":" +
-                         record.prefix.substr(0, record.prefix.find('\0')));
-      if (r == 1) {
-        EXPECT_EQ(record.bytes(), read(1).bytes());
-      }
-    });
-    EXPECT_EQ(of_bytes, t.entries);
   }
 }
 

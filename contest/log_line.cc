@@ -1,10 +1,34 @@
 #include "contest/log_line.h"
 
+#include <string>
+#include <utility>
+
 namespace contest {
 LogLine LogLine::of(const BandLogRecord& record) {
-  const BandLogRecord r = record.stored();
-  return LogLine("  " + r.prefix + r.suffix + ' ' + r.exchange + ' ' + r.rst + ' ' + r.mode + ' ' +
-                 r.date + ' ' + r.time);
+  // Each field at its full width, cut or padded with blanks as stored; the
+  // line is built in one buffer, since the load builds one per entry.
+  std::string text;
+  text.reserve(kLength);
+  const auto put = [&text](const std::string& field, int width) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    text.append(field, 0, w);
+    if (field.size() < w) text.append(w - field.size(), ' ');
+  };
+  const int* widths = BandLogRecord::kWidths;
+  text += "  ";
+  put(record.prefix, widths[1]);
+  put(record.suffix, widths[2]);
+  text += ' ';
+  put(record.exchange, widths[3]);
+  text += ' ';
+  put(record.rst, widths[4]);
+  text += ' ';
+  put(record.mode, widths[5]);
+  text += ' ';
+  put(record.date, widths[6]);
+  text += ' ';
+  put(record.time, widths[7]);
+  return LogLine(std::move(text));
 }
 
 std::string_view LogLine::columns(std::size_t from, std::size_t to) const {

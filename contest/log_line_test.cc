@@ -7,6 +7,7 @@
 #include "console/disk.h"
 #include "console/files.h"
 #include "console/testing/fakes.h"
+#include "contest/band_log_file.h"
 #include "contest/testing/file_bytes.h"
 
 namespace contest {
@@ -24,9 +25,8 @@ TEST(LogLine, FixedColumnsFromTheRecordAsTheFileHoldsIt) {
   console::Files files(disk);
   dir.write("HM20.DAT",
             testing::blocks(Record{.prefix = "K2", .suffix = "AB", .op = "K2XX"}.bytes()));
-  open_band_log(files, 1, "HM20.DAT");
-  const LogLine line = LogLine::of(read_record(files, 1, 1));
-  files.close(1);
+  const LogLine line =
+      LogLine::of(BandLogFile(files, "HM20.DAT", BandLogFile::Mode::kRead).read(1));
   EXPECT_EQ(line.text(), kK2abLine);
   ASSERT_EQ(line.text().size(), LogLine::kLength);
 

@@ -28,10 +28,7 @@ bool all_of(std::string_view s, bool (*pred)(char)) {
 // the end of its file reads on as zero bytes), then blanks at both ends. A
 // zero byte anywhere else stays, as the byte it is.
 std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == '\0') s.remove_suffix(1);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
+  return std::string(console::trimmed(console::trimmed_end(s, std::string_view("\0", 1))));
 }
 
 // The civil day of a date; not ok() for a date that is no real day.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "console/disk.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "contest/band_log.h"
+#include "contest/band_log_file.h"
 #include "contest/cleanup_journal.h"
 
 namespace contest_export {
@@ -18,26 +20,25 @@ std::string failure_text(const console::ProgramEnd& end) {
   return std::string(console::error_message(end.error));
 }
 
-// Reads the entries of one band log file, which must exist already: the
-// record-file open would create a missing one.
+// Reads the entries of one band log file, which must exist already;
+// nothing is created or written.
 void read_band(console::Files& files, const std::string& band, int band_index,
                const std::string& name, std::vector<LoggedEntry>& out) {
   const std::string what = "band " + band + ": band log file " + name;
+  std::optional<contest::BandLogFile> file;
   try {
-    files.open("I", kFile, name);
+    file.emplace(files, name, contest::BandLogFile::Mode::kRead);
   } catch (const console::ProgramEnd& end) {
     if (end.error == console::Error::kFileNotFound) throw ExportError(what + " not found");
     throw ExportError(what + " cannot be opened: " + failure_text(end));
   }
-  files.close(kFile);
   if (contest::cleanup_interrupted(files.disk(), name))
     throw ExportError(what +
                       " was left half rewritten by an interrupted clean-up: run log_cleanup");
   try {
-    contest::open_band_log(files, kFile, name);
     // The logger's load rule: the first record whose status byte is the
     // marker ends the log; without one, the end of the file does.
-    contest::read_entries(files, kFile, [&](int r, const contest::BandLogRecord& record) {
+    file->read_entries([&](int r, const contest::BandLogRecord& record) {
       LoggedEntry e;
       e.band_index = band_index;
       e.band = band;
@@ -54,7 +55,7 @@ void read_band(console::Files& files, const std::string& band, int band_index,
       e.frequency = record.ninth;
       out.push_back(std::move(e));
     });
-    files.close(kFile);
+    file->close();
   } catch (const console::ProgramEnd& end) {
     throw ExportError(what + " cannot be read: " + failure_text(end));
   }

@@ -41,7 +41,7 @@ void follow_band_of_rig(Logger& lg) {
 // reading is returned for the minute timer.
 console::DateTime show_rate(Logger& lg) {
   const console::DateTime now = lg.con.clock.now();
-  lg.screen.show_rate(rate_row_text(contest_rate(lg.con.files.disk(), lg.band_list, lg.band, now)));
+  lg.screen.show_rate(rate_row_text(contest_rate(lg.con.files, lg.band_list, lg.band, now)));
   return now;
 }
 

@@ -139,14 +139,15 @@ void start_up(Logger& lg) {
     con.print().end();
     notice = band_file + std::string(interrupted ? kCleanupInterruptedMessage : kBandInUseMessage);
   }
-  // The start-up's band check reads the band list only up to the band
-  // chosen; the aids that look at every band read it whole.
-  lg.band_list.clear();
-  if (lg.aids.rate || lg.aids.follow_rig) lg.band_list = contest::read_whole(con.files).bands;
   lg.modes.mode = "PH";
   // Each new exchange shows on row 3 of the banner screen as it is found.
   const std::optional<contest::BandLogRecord> last = lg.band.load(
       lg.settings.suffix_dupe_sheets(), [&](int count) { lg.screen.show_multiplier_count(count); });
+  // The start-up's band check reads the band list only up to the band
+  // chosen; the aids that look at every band read it whole,
+  // once the band log file is closed again.
+  lg.band_list.clear();
+  if (lg.aids.rate || lg.aids.follow_rig) lg.band_list = contest::read_whole(con.files).bands;
   // The current contact is the last entry's call and exchange, as stored.
   if (last) {
     lg.entry.contact.prefix = last->prefix;

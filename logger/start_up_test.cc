@@ -1,6 +1,7 @@
 #include "logger/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "console/testing/fault_sweep.h"
 #include "console/testing/program_end.h"
 #include "contest/cleanup_journal.h"
 #include "contest/contest_file.h"
@@ -385,6 +387,38 @@ TEST_F(StartUp, MissingBandLogFileIsNotCreated) {
   tc.dir.write("HAMDES.DAT", contest_file("T", {"20", "40"}));
   EXPECT_EQ(failure("40\r"), Error::kFileNotFound);
   EXPECT_FALSE(tc.dir.exists("HM40.DAT"));
+}
+
+// Regression: a band log file the operator cannot write opened, showed the
+// logging screen, and the first Enter ended the logger with "Disk Write
+// Protect", the contact typed lost. Now the band open ends the logger with
+// that report, below the band prompt, before the logging screen; the file
+// keeps its bytes and no lock file is made.
+TEST_F(StartUp, BandThatTakesNoWritesEndsTheLoggerBeforeTheLoggingScreen) {
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(std::to_string(mode));
+    console::testing::TestConsole t;
+    t.dir.write("HAMDES.DAT", contest_file("TEST CONTEST", {"20"}));
+    const std::string band = contest::testing::band_log_of({{.prefix = "K2", .suffix = "AB"}});
+    t.dir.write("HM20.DAT", band);
+    ASSERT_EQ(::chmod(t.dir.file("HM20.DAT").c_str(), mode), 0);
+    t.keys.type("20\r");
+    EXPECT_EQ(run_logger(t.console), 1);
+    const console::Screen& s = t.console.screen;
+    // The banner screen, moved up by the report's line ends: the answer,
+    // an empty row, the report and an empty row.
+    EXPECT_EQ(s.row_text(3), row(std::string(19, ' ') + kWelcome));
+    EXPECT_EQ(s.row_text(19), row("TEST CONTEST"));
+    EXPECT_EQ(s.row_text(20), row("ENTER NEW BAND:20"));
+    EXPECT_EQ(s.row_text(21), row(""));
+    EXPECT_TRUE(console::testing::shows_report(s, "Disk Write Protect"));
+    EXPECT_EQ(s.row_text(22).substr(0, 30), "Disk Write Protect at address ");
+    EXPECT_EQ(s.row_text(23), row(""));
+    EXPECT_EQ(t.dir.read("HM20.DAT"), band);
+    EXPECT_FALSE(t.dir.exists("HM20.LCK"));
+    EXPECT_FALSE(t.disk.changed_files());
+    EXPECT_EQ(t.disk.open_files(), 0);
+  }
 }
 
 TEST_F(StartUp, DescriptionShownBeforeTheSettingsFailToRead) {

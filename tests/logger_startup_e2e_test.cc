@@ -1,6 +1,7 @@
 // The logger's start-up in a real terminal: a contest made by contest_setup,
 // the banner and band prompt, illegal bands, the logging screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +132,29 @@ TEST(LoggerStartUp, LabelsAndHeaderInReverseVideo) {
       << rows[24];
   EXPECT_EQ(reverse_spans(rows[1]), std::vector<std::string>{}) << rows[1];
   EXPECT_EQ(plain[1], "HM20.DAT      ATTR TEST");
+}
+
+// A band log file marked read-only is refused when the band is opened: the
+// report comes below the band prompt, no logging screen is shown to type
+// into, and the file and the directory stay as they were.
+TEST(LoggerStartUp, BandThatTakesNoWritesIsRefusedAtTheBandPrompt) {
+  console::testing::TempDir dir;
+  dir.write("HAMDES.DAT", contest::testing::ContestFile{.description = "RO TEST"}.bytes());
+  const std::string band = contest::testing::band_log_of({{.prefix = "K2", .suffix = "AB"}});
+  dir.write("HM20.DAT", band);
+  ASSERT_EQ(::chmod(dir.file("HM20.DAT").c_str(), 0444), 0);
+
+  e2e::TmuxSession s("logger", in_directory(dir.path()));
+  ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
+  s.type("20");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_exit());
+  EXPECT_EQ(s.exit_status(), 1);
+  ASSERT_TRUE(s.wait_for("Disk Write Protect at address "));
+  const std::vector<std::string> rows = s.rows();
+  for (const std::string& r : rows) EXPECT_EQ(r.find("QUORVEL'S LOGGING"), std::string::npos) << r;
+  EXPECT_EQ(dir.read("HM20.DAT"), band);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"HAMDES.DAT", "HM20.DAT"}));
 }
 
 TEST(LoggerStartUp, MissingContestFileReportStaysReadable) {

@@ -58,7 +58,7 @@ TEST(BandOfRig, TheOtherBandOfTheListTheRigIsOn) {
 // Band 20 logged, the contest's band 40 holding W1AW, band 15 listed
 // without its log file.
 struct Following : ::testing::Test, testing::BandFixture {
-  Following() {
+  Following() : BandFixture(OperatingAids{.follow_rig = true}) {
     tc.dir.write("HAMDES.DAT", contest::testing::ContestFile{.description = testing::kDescription,
                                                              .exchange_code = 1,
                                                              .bands = {"20", "40", "15"}}
@@ -154,6 +154,8 @@ TEST_F(Following, TheStartUpTakesTheBandForTheOperatorAndSaysWhatEnterLogs) {
   EXPECT_TRUE(lg.band.locked());
   EXPECT_FALSE(lg.rig_band_lock.held());
   EXPECT_EQ(lg.rig_band, "");
+  // The whole band list, for the next band to follow.
+  EXPECT_EQ(lg.band_list, (std::vector<std::string>{"20", "40", "15"}));
   BandLock other(tc.console.files.disk());
   EXPECT_EQ(other.take("HM20.DAT"), BandLock::Result::kTaken);
   EXPECT_EQ(other.take("HM40.DAT"), BandLock::Result::kInUse);

@@ -9,6 +9,7 @@
 #include "console/files.h"
 #include "console/screen.h"
 #include "contest/band_log.h"
+#include "contest/band_log_file.h"
 #include "contest/contest_file.h"
 #include "logger/band/band.h"
 #include "logger/screen/logging_screen.h"
@@ -78,28 +79,15 @@ std::string rate_row_text(const Rate& rate) {
 
 namespace {
 
-// The bytes of a band log file, up to its 2000 entries, in one read; none
-// when the file is missing or is no regular file, or the read fails.
-std::optional<std::string> band_log_bytes(console::Disk& disk, const std::string& dos_name) {
-  // O_NONBLOCK: a FIFO put in the file's place is passed over, not waited for.
+// Whether the band log file of the DOS name is there to be read: a
+// regular file (a FIFO put in its place is passed over, not waited for).
+bool readable_band_log(console::Disk& disk, const std::string& dos_name) {
   const int fd = console::open_dos_file(disk, dos_name, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
+  if (fd < 0) return false;
   console::FileStatus status;
-  if (disk.status(fd, status) == 0 && status.regular) {
-    const off_t size = disk.size(fd);
-    if (size >= 0) {
-      const off_t most = static_cast<off_t>(contest::kMaxEntries) * contest::kRecordLength;
-      std::string b(static_cast<std::size_t>(std::min(size, most)), '\0');
-      const ssize_t got = b.empty() ? 0 : disk.read_at(fd, b.data(), b.size(), 0);
-      if (got >= 0) {
-        b.resize(static_cast<std::size_t>(got));
-        bytes = std::move(b);
-      }
-    }
-  }
+  const bool regular = disk.status(fd, status) == 0 && status.regular;
   disk.close(fd);
-  return bytes;
+  return regular;
 }
 
 std::string file_key(const std::string& name) {
@@ -108,7 +96,7 @@ std::string file_key(const std::string& name) {
 
 }  // namespace
 
-Rate contest_rate(console::Disk& disk, const std::vector<std::string>& bands, const Band& band,
+Rate contest_rate(console::Files& files, const std::vector<std::string>& bands, const Band& band,
                   const console::DateTime& now) {
   RateCount count(now);
   const InMemoryLog& log = band.log();
@@ -119,11 +107,12 @@ Rate contest_rate(console::Disk& disk, const std::vector<std::string>& bands, co
     const std::string key = file_key(contest::band_log_file_name(other));
     if (std::find(counted.begin(), counted.end(), key) != counted.end()) continue;
     counted.push_back(key);
-    const std::optional<std::string> bytes = band_log_bytes(disk, key);
-    if (!bytes) continue;
-    contest::entries_of_bytes(*bytes, [&](int, const contest::BandLogRecord& record) {
-      count.add(record.date, record.time);
-    });
+    if (!readable_band_log(files.disk(), key)) continue;
+    // Read as the load reads a band, in one read, and only read.
+    contest::BandLogFile(files, key, contest::BandLogFile::Mode::kRead)
+        .read_entries([&](int, const contest::BandLogRecord& record) {
+          count.add(record.date, record.time);
+        });
   }
   return count.rate();
 }

@@ -20,7 +20,7 @@
 #include "console/clock.h"
 
 namespace console {
-class Disk;
+class Files;
 }
 
 namespace logger {
@@ -56,10 +56,11 @@ std::string rate_row_text(const Rate& rate);
 
 // The rate of the whole contest at `now`: the band being logged from its
 // in-memory log, every other band of `bands` (the contest's band list) from
-// its band log file as the disk holds it, read once and only read. A band
-// listed twice counts once; a band whose file is missing or cannot be read
-// counts nothing.
-Rate contest_rate(console::Disk& disk, const std::vector<std::string>& bands, const Band& band,
+// its band log file as the disk holds it, read in one read and only read.
+// A band listed twice counts once; a band whose file is missing (or no
+// regular file) counts nothing; a read that fails ends the program with
+// its run-time error, as any read of a band log file does.
+Rate contest_rate(console::Files& files, const std::vector<std::string>& bands, const Band& band,
                   const console::DateTime& now);
 
 }  // namespace logger

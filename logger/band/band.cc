@@ -1,5 +1,8 @@
 #include "logger/band/band.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "console/files.h"
 #include "contest/contest_file.h"
 #include "contest/log_line.h"
@@ -7,12 +10,8 @@
 namespace logger {
 namespace {
 
-// The band log file's number among the open files. The start-up reads the
-// contest description file under the same number: the two are never open
-// together.
-constexpr int kBandLogFile = 1;
 // The re-open check reads the contest description file under its own
-// number, so it can never collide with the band log file.
+// number; it is closed again before the band log file opens.
 constexpr int kIdentityFile = 2;
 
 }  // namespace
@@ -20,6 +19,7 @@ constexpr int kIdentityFile = 2;
 Band::Band(console::Files& files) : files_(files), lock_(files.disk()) {}
 
 void Band::clear() {
+  held_.reset();
   log_.set_last(0);
   index_.clear();
   worked_.reset();
@@ -32,31 +32,33 @@ BandLock::Result Band::take(std::string_view file_name, std::string_view contest
                             BandLock* locked_ahead) {
   file_name_ = file_name;
   contest_description_ = contest_description;
-  // The text-input open fails with "File not found" and, unlike the record
-  // open, creates nothing (no lock file either).
-  files_.open("I", kBandLogFile, file_name_);
-  files_.close(kBandLogFile);
+  // Opened before the lock, so a missing file creates no lock file either.
+  held_.reset();
+  held_.emplace(files_, file_name_, contest::BandLogFile::Mode::kTake);
   if (locked_ahead != nullptr && locked_ahead->held()) {
     lock_.release();
     lock_.swap(*locked_ahead);
     return BandLock::Result::kTaken;
   }
-  return lock_.take(file_name_);
+  const BandLock::Result result = lock_.take(file_name_);
+  if (result == BandLock::Result::kInUse) held_.reset();
+  return result;
 }
 
 std::optional<contest::BandLogRecord> Band::load(bool suffix_first,
                                                  const NewMultiplier& new_multiplier) {
   suffix_first_ = suffix_first;
   std::optional<contest::BandLogRecord> last;
-  contest::open_band_log(files_, kBandLogFile, file_name_);
-  contest::read_entries(files_, kBandLogFile, [&](int r, const contest::BandLogRecord& record) {
+  if (!held_) throw std::logic_error("a load without a band taken");
+  contest::BandLogFile file = std::move(*held_);
+  held_.reset();
+  file.read_entries([&](int r, const contest::BandLogRecord& record) {
     log_.set_line(r, contest::LogLine::of(record));
     log_.set_last(r);
     index_.insert(r, record.prefix, record.suffix, log_, suffix_first_);
     if (worked_.add(record.exchange, r)) new_multiplier(worked_.count());
     last = record;
   });
-  files_.close(kBandLogFile);
   return last;
 }
 
@@ -65,27 +67,31 @@ int Band::entry_with_call_key(std::string_view prefix, std::string_view suffix) 
   return found.match == 0 ? 0 : index_.entry_at(found.match);
 }
 
-void Band::reopen() {
+contest::BandLogFile Band::reopen() {
   if (contest::read_identity(files_, kIdentityFile) != contest_description_) {
     // Another contest in the directory: abandon the operation and start
     // over; nothing has been written.
     throw Restart{};
   }
-  contest::open_band_log(files_, kBandLogFile, file_name_);
+  return contest::BandLogFile(files_, file_name_, contest::BandLogFile::Mode::kWrite);
 }
 
-void Band::close() { files_.close(kBandLogFile); }
+void Band::reopen_for_commit() {
+  held_.reset();
+  held_.emplace(reopen());
+}
 
-contest::BandLogRecord Band::read(int n) { return contest::read_record(files_, kBandLogFile, n); }
+contest::BandLogFile Band::file_for_commit() {
+  if (!held_) throw std::logic_error("a commit without Enter");
+  contest::BandLogFile file = std::move(*held_);
+  held_.reset();
+  return file;
+}
 
-Band::Appended Band::append(const contest::BandLogRecord& record) {
+Band::Appended Band::append(contest::BandLogFile file, const contest::BandLogRecord& record) {
   const int n = last() + 1;
-  // The new marker goes to disk before the entry that it follows: a crash
-  // between the two writes leaves the old marker in record n, so the worst
-  // case is this contact missing, never a log without its marker.
-  contest::write_record(files_, kBandLogFile, n + 1, record.as_end_of_log_marker());
-  contest::write_record(files_, kBandLogFile, n, record);
-  close();
+  file.append(n, record);
+  file.close();
 
   log_.set_line(n, contest::LogLine::of(record));
   log_.set_last(n);
@@ -94,28 +100,21 @@ Band::Appended Band::append(const contest::BandLogRecord& record) {
   return {n, worked_.add(record.exchange, n)};
 }
 
-std::string Band::remove(int n) {
+std::string Band::remove(contest::BandLogFile file, int n) {
   const int newest = last();
   if (n != newest) log_.set_line(n, log_.line(newest));
 
-  const contest::BandLogRecord gone = read(n);
-  const std::string removed = contest::call_display_form(gone.prefix, gone.suffix);
-
-  // The newest entry takes number n first and the marker follows: a crash
-  // between the two writes leaves the newest entry twice, never a loss.
-  const contest::BandLogRecord moved = read(newest);
-  contest::write_record(files_, kBandLogFile, n, moved);
-  contest::write_record(files_, kBandLogFile, newest, moved.as_end_of_log_marker());
-  close();
+  const contest::BandLogRecord gone = file.remove(n, newest);
+  file.close();
 
   index_.remove(n, newest);
   log_.set_last(newest - 1);
-  return removed;
+  return contest::call_display_form(gone.prefix, gone.suffix);
 }
 
-void Band::rewrite(int n, const contest::BandLogRecord& record) {
-  contest::write_record(files_, kBandLogFile, n, record);
-  close();
+void Band::rewrite(contest::BandLogFile file, int n, const contest::BandLogRecord& record) {
+  file.rewrite(n, record);
+  file.close();
 
   // The log line as the record now holds it: always 40 characters.
   contest::LogLine line = contest::LogLine::of(record);

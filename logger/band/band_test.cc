@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,6 +176,22 @@ TEST_F(BandLogLoad, AnyStatusByteButCode25MakesAnEntry) {
               record('\x1A', "K4", "ZZ", "DX") + marker()));
   EXPECT_EQ(band.last(), 5);
   EXPECT_EQ(band.log().line(4).text(), "  K3  ZZ      DX   599 PH 01-15-85 14:02");
+}
+
+// The take opens the band log file once and the load reads it through that
+// open, in one read: not an open to check that it exists and another to
+// load it, nor a read per record.
+TEST_F(BandLogLoad, TakeAndLoadOpenTheFileOnceAndReadItOnce) {
+  std::string bytes;
+  for (int i = 0; i < 2000; ++i) bytes += record(' ', "K2", "AB", "NNJ");
+  const std::size_t before = tc.disk.calls().size();
+  load(blocks(bytes + marker()));
+  ASSERT_EQ(band.last(), 2000);
+  const std::vector<std::string> calls(tc.disk.calls().begin() + static_cast<long>(before),
+                                       tc.disk.calls().end());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open HM20.DAT"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "read HM20.DAT"), 1);
+  EXPECT_EQ(tc.disk.open_files(), 1);  // the lock alone
 }
 
 TEST_F(BandLogLoad, ShortFileEndingInsideTheMarkerRecord) {

@@ -2,9 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/clock.h"
 #include "contest/band_log.h"
+#include "contest/band_log_file.h"
 #include "logger/band/band.h"
 #include "logger/entry/parsing.h"
 #include "logger/screen/logging_screen.h"
@@ -41,7 +43,7 @@ contest::BandLogRecord entry_record(const CurrentContact& c, const Modes& modes,
 
 void enter_key(const contest::Settings& contest, const Modes& modes, Band& band, EntryState& entry,
                LoggingScreen& screen, const aids::Countries* countries) {
-  band.reopen();
+  band.reopen_for_commit();
   entry.commit_request = true;
   // The pending word last, as if a blank had ended it: a call typed last is
   // looked up (and its dupe warning shown) right before it is logged.
@@ -50,10 +52,11 @@ void enter_key(const contest::Settings& contest, const Modes& modes, Band& band,
 
 void commit(const contest::Settings& contest, const Modes& modes, console::Clock& clock, Band& band,
             CurrentContact& contact, LoggingScreen& screen, std::string_view ninth) {
+  contest::BandLogFile file = band.file_for_commit();
   if (band.full()) {
     // Neither the log lines nor the call index have room: nothing is
-    // written and the contact stays for the operator to see.
-    band.close();
+    // written (the file closes unchanged) and the contact stays for the
+    // operator to see.
     screen.message(kLogFullMessage);
     return;
   }
@@ -64,7 +67,7 @@ void commit(const contest::Settings& contest, const Modes& modes, console::Clock
   const console::DateAndTime now = console::date_and_time_text(clock.now());
   if (!modes.manual_time) contact.time = now.time.substr(0, 5);
 
-  if (band.append(entry_record(contact, modes, now.date, ninth)).new_multiplier)
+  if (band.append(std::move(file), entry_record(contact, modes, now.date, ninth)).new_multiplier)
     screen.show_multiplier_count(band.worked().count());
   screen.show_recent_entries(band.log());
 }

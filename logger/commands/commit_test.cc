@@ -115,7 +115,7 @@ TEST(Commit, TheNinthFieldHoldsTheFrequencyGiven) {
     SCOPED_TRACE(ninth);
     BandFixture f;
     f.keys("K2AB 599 NNJ ");
-    f.lg.band.reopen();
+    f.lg.band.reopen_for_commit();
     commit(f.lg.settings, f.lg.modes, f.tc.console.clock, f.lg.band, f.lg.entry.contact,
            f.lg.screen, ninth);
     Record entry = kK2ab;

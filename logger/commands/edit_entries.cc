@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "contest/band_log.h"
+#include "contest/band_log_file.h"
 #include "contest/log_line.h"
 #include "logger/band/band.h"
 #include "logger/entry/call_check.h"
@@ -28,32 +30,30 @@ contest::BandLogRecord edited_record(contest::BandLogRecord record, std::string_
 }  // namespace
 
 void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& screen) {
-  band.reopen();
+  contest::BandLogFile file = band.reopen();
   const int n = screen.ask_number(keyboard, "DELETE WHAT ENTRY NUMBER?       ");
   if (n < 1 || n > band.last()) {
     screen.message(kCancelled);
-    band.close();
-    return;
+    return;  // the file closes unchanged
   }
-  const std::string removed = band.remove(n);
+  const std::string removed = band.remove(std::move(file), n);
   screen.message("DELETED " + removed + std::string(20, ' '));
   screen.show_recent_entries(band.log());
 }
 
 void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
                   const aids::Countries* countries) {
-  band.reopen();
+  contest::BandLogFile file = band.reopen();
   const int last = band.last();
   if (last < 1) {
-    // Nothing to take back.
+    // Nothing to take back; the file closes unchanged.
     screen.message(kCancelled);
-    band.close();
     return;
   }
 
   // The newest entry's call, exchange and RST value become the current
   // contact again, as stored, so the next Enter logs them anew.
-  const contest::BandLogRecord newest = band.read(last);
+  const contest::BandLogRecord newest = file.read(last);
   contact.prefix = newest.prefix;
   contact.suffix = newest.suffix;
   contact.exchange = newest.exchange;
@@ -70,7 +70,7 @@ void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
     show_country(*countries, call, screen);
   }
 
-  band.remove(last);
+  band.remove(std::move(file), last);
   screen.message("DELETED " + form + std::string(20, ' '));
   screen.show_recent_entries(band.log());
 }
@@ -95,8 +95,9 @@ void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& w
     return;
   }
 
-  band.reopen();
-  band.rewrite(n, edited_record(band.read(n), edited));
+  contest::BandLogFile file = band.reopen();
+  const contest::BandLogRecord record = edited_record(file.read(n), edited);
+  band.rewrite(std::move(file), n, record);
 }
 
 }  // namespace logger

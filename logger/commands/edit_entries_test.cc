@@ -89,14 +89,21 @@ TEST(Delete, NumberOutsideTheLogIsCancelled) {
 TEST(Delete, PromptAsksAgainOnANonNumber) {
   BandFixture f;
   f.load_band(ten_entries());
-  f.keys(
-      "\x1b"
-      "EX\r");
+  // The band log file stays open while the number is asked for: seen from
+  // a watch that the wait for the answer calls.
+  bool open_while_asked = false;
+  const console::Keyboard::Watch seen =
+      f.lg.con.keyboard.watch(7, [&] { open_while_asked = f.tc.console.files.is_open(1); });
+  f.tc.keys
+      .type(
+          "\x1b"
+          "EX\r")
+      .ready(7);
+  f.run();
   EXPECT_EQ(f.row(18), row80("DELETE WHAT ENTRY NUMBER?       ? X"));
   EXPECT_EQ(f.row(19), row80("?Redo from start"));
   EXPECT_EQ(f.row(20), row80("DELETE WHAT ENTRY NUMBER?       ? "));
-  // The band log file stays open while the number is asked for.
-  EXPECT_TRUE(f.tc.console.files.is_open(1));
+  EXPECT_TRUE(open_while_asked);
 }
 
 TEST(Delete, NewestEntryGivesTheSameFileAsUndo) {
