@@ -57,12 +57,10 @@ void main_loop(Logger& lg) {
       show_partial_calls(*aids.master_list, word, lg.band, lg.screen);
     };
   }
-  // The rig's row is kept current while the keyboard waits for a key, also
-  // within a word or a command's question: the monitor's thread reads the
-  // rig, and a change wakes the wait, which follows it and waits on. No
-  // key ever waits for the rig.
   // With --follow-rig the rig's band is followed once the rig has been on
-  // it for a second: a timer fd, set when the rig goes to another band.
+  // it for a second: a timer fd, set when the rig goes to another band of
+  // the list, goes off, and the band changes unless something was typed
+  // since the last commit (then it changes at the next commit).
   std::optional<TimerFd> band_second;
   console::Keyboard::Watch band_watch;
   const auto note_band = [&lg, &band_second] {
@@ -82,6 +80,10 @@ void main_loop(Logger& lg) {
       note_band();
     }
   }
+  // The rig's row is kept current while the keyboard waits for a key, also
+  // within a word or a command's question: the monitor's thread reads the
+  // rig, and a change wakes the wait, which follows it and waits on. No
+  // key ever waits for the rig.
   console::Keyboard::Watch rig_watch;
   if (aids.rig != nullptr) {
     rig_watch = lg.con.keyboard.watch(aids.rig->change_fd(), [&lg, &band_second, &note_band] {
