@@ -272,15 +272,16 @@ int SerialNumbersFile::give(const SerialContact& contact) {
   });
 }
 
-bool SerialNumbersFile::give(const SerialContact& contact, int number) {
+int SerialNumbersFile::give(const SerialContact& contact, int number) {
   return locked([&](const std::vector<SerialLine>& lines, auto append) {
     const SerialLedger ledger(lines);
     const std::vector<SerialLedger::Held>& held = ledger.held();
     const bool free = std::none_of(held.begin(), held.end(), [&](const SerialLedger::Held& h) {
       return h.number == number && (!per_band_ || h.contact.band == contact.band);
     });
-    append(SerialLine{number, SerialLine::Kind::kGiven, contact});
-    return free;
+    const int given = free ? number : ledger.next(contact.band, per_band_);
+    append(SerialLine{given, SerialLine::Kind::kGiven, contact});
+    return given;
   });
 }
 

@@ -124,11 +124,11 @@ class SerialNumbersFile {
   int next(std::string_view band);
   // Gives the next free number to `contact` and returns it.
   int give(const SerialContact& contact);
-  // Gives `number` to `contact`: the number shown for it, which the
-  // operator has sent. False when another contact holds it already
-  // (another position gave it since it was shown): both keep it, as both
-  // stations received it.
-  bool give(const SerialContact& contact, int number);
+  // Gives `number`, the number shown for it, to `contact` and returns it;
+  // when another contact holds it already (another position gave it since
+  // it was shown), gives the next free number instead and returns that, so
+  // no number is ever given twice.
+  int give(const SerialContact& contact, int number);
   // An undo of `contact`, which holds `number`: the number is free again.
   // When no later one was given (on its band with per-band numbers) the
   // next contact anywhere gets it; otherwise only a position that gives it

@@ -120,7 +120,7 @@ TEST(SerialNumbersFile, UndoFreesItsNumberDeleteLeavesAGapAndEditsMoveIt) {
   file.give(contact("20", "W1AW"));
   file.take_back(2, contact("20", "W1AW"));
   EXPECT_EQ(file.next("20"), 2);  // the last one given comes back
-  EXPECT_TRUE(file.give(contact("20", "W1AW", "14:05"), 2));
+  EXPECT_EQ(file.give(contact("20", "W1AW", "14:05"), 2), 2);
   file.take_back(1, contact("20", "K2AB"));
   EXPECT_EQ(file.next("20"), 3);  // not the last: only its own position gives it again
   file.move(2, contact("20", "W1AX", "14:05"));
@@ -140,18 +140,17 @@ TEST(SerialNumbersFile, UndoFreesItsNumberDeleteLeavesAGapAndEditsMoveIt) {
             std::vector<std::optional<int>>{std::nullopt});
 }
 
-TEST(SerialNumbersFile, TheNumberShownIsGivenEvenWhenAnotherPositionGaveItMeanwhile) {
+TEST(SerialNumbersFile, ANumberAnotherPositionGaveMeanwhileIsNotGivenTwice) {
   console::testing::TempDir dir;
   console::PosixDisk disk20(dir.path()), disk40(dir.path());
   SerialNumbersFile on20(disk20, false), on40(disk40, false);
   const int shown = on20.next("20");
-  EXPECT_TRUE(on40.give(contact("40", "W1AW"), on40.next("40")));
-  EXPECT_FALSE(on20.give(contact("20", "K2AB"), shown));
+  EXPECT_EQ(on40.give(contact("40", "W1AW"), on40.next("40")), 1);
+  EXPECT_EQ(on20.give(contact("20", "K2AB"), shown), 2);
   SerialLedger ledger(on20.read());
-  // Both stations received 1.
   EXPECT_EQ(ledger.numbers_of({contact("40", "W1AW"), contact("20", "K2AB")}),
-            (std::vector<std::optional<int>>{1, 1}));
-  EXPECT_EQ(ledger.next("20", false), 2);
+            (std::vector<std::optional<int>>{1, 2}));
+  EXPECT_EQ(ledger.next("20", false), 3);
 }
 
 TEST(SerialNumbersFile, PerBandSequencesAndALineCutShortClosedFirst) {

@@ -41,10 +41,13 @@ void SerialNumbers::call_typed(const Band& band, LoggingScreen& screen) {
 
 void SerialNumbers::give(const Band& band, const contest::BandLogRecord& record,
                          LoggingScreen& screen) {
-  if (!file_.give(contact_of(band, record), shown_)) {
-    // The operator has sent it: the log says what was sent, and the
-    // operator learns that another contact carries it too.
-    screen.message("NR " + std::to_string(shown_) + " ALSO GIVEN AT ANOTHER POSITION");
+  const int given = file_.give(contact_of(band, record), shown_);
+  if (given != shown_) {
+    // No number is given twice: the operator learns which one was logged.
+    std::string text =
+        "NR " + std::to_string(shown_) + " TAKEN: LOGGED AS NR " + std::to_string(given);
+    text.resize(40, ' ');  // over what the row showed before, as every message is
+    screen.message(text);
   }
 }
 

@@ -42,9 +42,10 @@ class SerialNumbers {
   void call_typed(const Band& band, LoggingScreen& screen);
 
   // The commit, before it writes `record` as the band's next entry: the
-  // contact is given the number shown, which the operator has sent. When
-  // another position gave it since, both contacts keep it (each station
-  // received it) and the message row says so.
+  // contact is given the number shown. When another position gave it
+  // since, the contact gets the next free number instead and the message
+  // row says so, so that the operator can tell the station the number
+  // logged.
   void give(const Band& band, const contest::BandLogRecord& record, LoggingScreen& screen);
 
   // The number entry `n` of the band holds, as the file tells it; nothing

@@ -71,16 +71,16 @@ TEST(SerialNumbers, TheFirstCallOfAContactReadsTheNumberAfreshAndKeepsIt) {
   EXPECT_EQ(f.other.give({"40", "01-15-85", "14:02", "DL1ABC"}), 1);
   f.keys("K2AB ");
   EXPECT_EQ(f.nr(), "NR 2    ");
-  // It gives 2 as well once the call is in (the operator may have sent
-  // it): the contact keeps the number shown, and the message row says so.
+  // It gives 2 as well once the call is in: the contact gets the next free
+  // number, and the message row says which.
   EXPECT_EQ(f.other.give({"40", "01-15-85", "14:02", "DL2ABC"}), 2);
   f.keys("599 K2AC S5\r");
-  EXPECT_EQ(f.nr(), "NR 3    ");
-  EXPECT_EQ(f.text_at(18, 1, 40), "NR 2 ALSO GIVEN AT ANOTHER POSITION     ");
+  EXPECT_EQ(f.nr(), "NR 4    ");
+  EXPECT_EQ(f.text_at(18, 1, 40), "NR 2 TAKEN: LOGGED AS NR 3              ");
   EXPECT_EQ(f.serials(), line(1, 'G', "14:02", "DL1ABC", "40") +
-                             line(2, 'G', "14:02", "DL2ABC", "40") + line(2, 'G', "14:02", "K2AC"));
+                             line(2, 'G', "14:02", "DL2ABC", "40") + line(3, 'G', "14:02", "K2AC"));
   // The positions go on from the highest number given.
-  EXPECT_EQ(f.other.next("40"), 3);
+  EXPECT_EQ(f.other.next("40"), 4);
 
   // A sequence per band: the other band's numbers are its own.
   SerialFixture g(/*per_band=*/true);
