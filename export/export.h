@@ -58,14 +58,42 @@ struct ExportResult {
 // An unknown band with contacts, a missing or unreadable file: ExportError.
 ExportResult export_contest(const Options& options, console::Disk& disk, const Timestamp& now);
 
-// The two writers, on contacts already in time order; `at` holds the band
-// and frequency of each contact (written_frequency).
-std::string write_cabrillo(const Options& options, const ContestLog& log,
-                           const std::vector<Contact>& contacts,
-                           const std::vector<contest::BandInfo>& at);
-std::string write_adif(const Options& options, const ContestLog& log,
-                       const std::vector<Contact>& contacts,
-                       const std::vector<contest::BandInfo>& at, const Timestamp& now);
+// The contacts to write, in time order. Each is worked out from its entry
+// when it is asked for, so the contacts of a whole contest are never held
+// at once.
+class ContactsToWrite {
+ public:
+  // `bands` holds the band of each place in the band list that has
+  // contacts (known by name or given with --band-freq).
+  ContactsToWrite(const ContestLog& log, const std::vector<ContactRef>& order,
+                  const ContactRules& rules, std::vector<contest::BandInfo> bands)
+      : log_(&log), order_(&order), rules_(rules), bands_(std::move(bands)) {}
+
+  const ContestLog& log() const { return *log_; }
+  std::size_t size() const { return order_->size(); }
+  // Contact i of the order, and its entry alone.
+  Contact contact(std::size_t i) const { return contact_of(*log_, (*order_)[i], rules_); }
+  LoggedEntry entry(std::size_t i) const {
+    const ContactRef& ref = (*order_)[i];
+    return log_->bands[ref.band].entry(ref.number);
+  }
+  // The band and frequency the contact of `entry` is written at
+  // (written_frequency).
+  WrittenFrequency written_at(const LoggedEntry& entry) const {
+    return written_frequency(entry, bands_[static_cast<std::size_t>(entry.band_index)]);
+  }
+
+ private:
+  const ContestLog* log_;
+  const std::vector<ContactRef>* order_;
+  ContactRules rules_;
+  std::vector<contest::BandInfo> bands_;
+};
+
+// The two writers.
+std::string write_cabrillo(const Options& options, const ContactsToWrite& contacts);
+std::string write_adif(const Options& options, const ContactsToWrite& contacts,
+                       const Timestamp& now);
 
 // Appends one ADIF field: <NAME:length>data, the length counted from the
 // bytes of `data` as written.
