@@ -28,7 +28,10 @@ bool all_of(std::string_view s, bool (*pred)(char)) {
 // the end of its file reads on as zero bytes), then blanks at both ends. A
 // zero byte anywhere else stays, as the byte it is.
 std::string_view trimmed(std::string_view s) {
-  return console::trimmed(console::trimmed_end(s, std::string_view("\0", 1)));
+  while (!s.empty() && s.back() == '\0') s.remove_suffix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
 }
 
 // The civil day of a date; not ok() for a date that is no real day.
