@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "aids/signals_blocked.h"
 #include "console/ascii.h"
 
 namespace aids {
@@ -52,8 +53,14 @@ class RowFit {
 }  // namespace
 
 MasterList::MasterList(std::string_view text) {
-  calls_.reserve(text.size());
-  starts_.push_back(0);
+  auto calls = std::make_shared<Calls>();
+  std::vector<char>& chars = calls->chars;
+  std::vector<std::uint32_t>& starts = calls->starts;
+  // Room for every byte: the calls are written in place, then cut to size.
+  chars.resize(text.size());
+  std::size_t used = 0;
+  starts.reserve(text.size() / 4 + 1);
+  starts.push_back(0);
   int line_number = 0;
   while (!text.empty()) {
     ++line_number;
@@ -63,37 +70,58 @@ MasterList::MasterList(std::string_view text) {
     if (!raw.empty() && raw.front() == '#') continue;
     const std::string_view call = trimmed(raw);
     if (call.empty()) continue;
-    const std::size_t start = calls_.size();
     bool good = true;
-    for (char c : call) {
-      c = console::ascii_upper(c);
+    for (std::size_t i = 0; i < call.size(); ++i) {
+      const char c = console::ascii_upper(call[i]);
       good = good && is_call_char(c);
-      calls_.push_back(c);
+      chars[used + i] = c;
     }
     if (!good) {
-      calls_.resize(start);
       problems_.add(line_number, "not a call sign");
       continue;
     }
-    starts_.push_back(static_cast<std::uint32_t>(calls_.size()));
+    used += call.size();
+    starts.push_back(static_cast<std::uint32_t>(used));
   }
-  calls_.shrink_to_fit();
-  starts_.shrink_to_fit();
-  count_ = starts_.size() - 1;
-  std::vector<std::uint32_t> last(kCallChars * kCallChars * kCallChars);
-  index(pairs_, 2, last);
-  index(triples_, 3, last);
+  chars.resize(used);
+  chars.shrink_to_fit();
+  starts.shrink_to_fit();
+  calls_ = std::move(calls);
+  // The thread holds its own share of the calls; the index's future joins
+  // it when the last copy of the list goes.
+  index_ = std::make_shared<Building>();
+  index_->future = with_signals_blocked([this] {
+    return std::async(std::launch::async, [calls = calls_] { return index_of(*calls); }).share();
+  });
 }
 
-void MasterList::index(Postings& postings, std::size_t n, std::vector<std::uint32_t>& last) {
+const MasterList::Index& MasterList::index() const {
+  const Index* ready = index_->ready.load(std::memory_order_acquire);
+  if (ready == nullptr) {
+    ready = index_->future.get().get();
+    index_->ready.store(ready, std::memory_order_release);
+  }
+  return *ready;
+}
+
+std::shared_ptr<const MasterList::Index> MasterList::index_of(const Calls& calls) {
+  auto built = std::make_shared<Index>();
+  std::vector<std::uint32_t> last(kCallChars * kCallChars * kCallChars);
+  index_codes(calls, built->pairs, 2, last);
+  index_codes(calls, built->triples, 3, last);
+  return built;
+}
+
+void MasterList::index_codes(const Calls& calls, Postings& postings, std::size_t n,
+                             std::vector<std::uint32_t>& last) {
   std::uint32_t codes = 1;
   for (std::size_t i = 0; i < n; ++i) codes *= kCallChars;
   // Each call goes once under each of its codes: `last` keeps the call that
   // a code was last taken for.
   auto each_code = [&](auto&& take) {
     std::fill(last.begin(), last.begin() + codes, UINT32_MAX);
-    for (std::uint32_t i = count_; i-- > 0;) {
-      const std::string_view c = call(i);
+    for (std::uint32_t i = static_cast<std::uint32_t>(calls.size()); i-- > 0;) {
+      const std::string_view c = calls.call(i);
       for (std::size_t at = 0; at + n <= c.size(); ++at) {
         const std::uint32_t code = code_of(c.data() + at, n);
         if (last[code] == i) continue;
@@ -131,10 +159,12 @@ std::vector<std::string_view> MasterList::matches(std::string_view partial, int 
 
   // The calls to look at: those of the partial's rarest pair or triple, or
   // for one character every call.
+  const Calls& calls = *calls_;
   const std::uint32_t* candidates = nullptr;
-  std::size_t candidate_count = count_;
+  std::size_t candidate_count = calls.size();
   if (needle.size() >= 2) {
-    const Postings& postings = needle.size() == 2 ? pairs_ : triples_;
+    const Index& index = this->index();
+    const Postings& postings = needle.size() == 2 ? index.pairs : index.triples;
     const std::size_t n = needle.size() == 2 ? 2 : 3;
     for (std::size_t at = 0; at + n <= needle.size(); ++at) {
       const std::uint32_t code = code_of(needle.data() + at, n);
@@ -147,7 +177,7 @@ std::vector<std::string_view> MasterList::matches(std::string_view partial, int 
   }
   RowFit row(width);
   for (std::size_t k = 0; k < candidate_count; ++k) {
-    const std::string_view c = call(candidates != nullptr ? candidates[k] : k);
+    const std::string_view c = calls.call(candidates != nullptr ? candidates[k] : k);
     if (needle.size() > 2 && c.find(needle) == std::string_view::npos) continue;
     if (needle.size() == 1 && c.find(needle[0]) == std::string_view::npos) continue;
     if (!row.fits_alone(c.size())) continue;

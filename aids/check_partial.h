@@ -4,8 +4,11 @@
 // be.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,14 +27,16 @@ class MasterList {
   // skipped, blanks and a CR around a call are ignored, and lower case is
   // taken as upper case. A line that is not a call (a character other than
   // letters, digits and '/', or a blank inside) is left out and noted in
-  // problems().
+  // problems(). The calls' index is built on a thread of its own, so that
+  // the start-up does not wait for it; the first matches() waits for it
+  // should it come before the index is done.
   explicit MasterList(std::string_view text);
 
   // Reads the master list at `path`. Nothing, with `error` set to a
   // message naming the file, when it cannot be read or holds no call.
   static std::optional<MasterList> load(const std::string& path, std::string& error);
 
-  std::size_t size() const { return count_; }
+  std::size_t size() const { return calls_->size(); }
   const LineProblems& problems() const { return problems_; }
 
   // The calls that contain `partial` (in any case), in the list's order, as
@@ -43,11 +48,17 @@ class MasterList {
                                         int width = kPartialRowWidth) const;
 
  private:
-  // The calls one after another, call i from starts_[i] to starts_[i + 1].
-  // Vectors, so that views into them survive a move.
-  std::vector<char> calls_;
-  std::vector<std::uint32_t> starts_;
-  std::size_t count_ = 0;
+  // The calls one after another, call i from starts[i] to starts[i + 1].
+  // Shared with the index's thread and never changed after the list is
+  // read, so that views into them survive a move of the list.
+  struct Calls {
+    std::vector<char> chars;
+    std::vector<std::uint32_t> starts;
+    std::size_t size() const { return starts.size() - 1; }
+    std::string_view call(std::size_t i) const {
+      return {chars.data() + starts[i], starts[i + 1] - starts[i]};
+    }
+  };
   // For each pair and each triple of call characters, the calls that hold
   // it, in the list's order: a lookup reads only the calls of the partial's
   // rarest pair or triple instead of the whole list.
@@ -55,15 +66,25 @@ class MasterList {
     std::vector<std::uint32_t> first;  // per code: where its calls begin in `calls`
     std::vector<std::uint32_t> calls;
   };
-  Postings pairs_, triples_;
-  LineProblems problems_;
-
-  std::string_view call(std::size_t i) const {
-    return {calls_.data() + starts_[i], starts_[i + 1] - starts_[i]};
-  }
+  struct Index {
+    Postings pairs, triples;
+  };
+  // The index being built, and once a lookup has waited for it, the index
+  // itself: later lookups read it without asking the future again.
+  struct Building {
+    std::shared_future<std::shared_ptr<const Index>> future;
+    std::atomic<const Index*> ready{nullptr};
+  };
+  const Index& index() const;
+  static std::shared_ptr<const Index> index_of(const Calls& calls);
   // Fills `postings` for the codes of n characters; `last` is room for
   // one number per code.
-  void index(Postings& postings, std::size_t n, std::vector<std::uint32_t>& last);
+  static void index_codes(const Calls& calls, Postings& postings, std::size_t n,
+                          std::vector<std::uint32_t>& last);
+
+  std::shared_ptr<const Calls> calls_;
+  std::shared_ptr<Building> index_;
+  LineProblems problems_;
 };
 
 // The check-partial row: the calls one blank apart from column 1, the rest

@@ -75,6 +75,12 @@ CallCountry nowhere(CallCountry::Kind kind) {
 }  // namespace
 
 Countries::Countries(std::string_view text) {
+  // Room for every prefix and exact call at once: each is ended by a ',',
+  // a ';' or a line end.
+  const std::size_t tokens = static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return c == ',' || c == ';' || c == '\n'; }));
+  prefixes_.reserve(tokens);
+  exact_.reserve(tokens);
   // Between records; reading a country's prefixes; or skipping the prefixes
   // of a country line that did not parse.
   enum class State { kBetween, kPrefixes, kSkipping } state = State::kBetween;
@@ -179,12 +185,10 @@ void Countries::add_prefix(std::string_view token, int line) {
   e.continent[1] = c.continent[1];
 
   const bool exact_call = token.front() == '=';
-  std::size_t i = exact_call ? 1 : 0;
-  std::string body;
-  for (; i < token.size() && std::string_view("([<{~").find(token[i]) == std::string_view::npos;
-       ++i) {
-    body += console::ascii_upper(token[i]);
-  }
+  const std::size_t from = exact_call ? 1 : 0;
+  const std::size_t overrides = std::min(token.find_first_of("([<{~", from), token.size());
+  std::string body = console::ascii_upper(token.substr(from, overrides - from));
+  std::size_t i = overrides;
   auto bad = [&](const std::string& why) {
     problems_.add(line, (exact_call ? "exact call " : "prefix ") + quoted(token) + ": " + why);
   };
@@ -235,9 +239,63 @@ void Countries::add_prefix(std::string_view token, int line) {
     i = shut + 1;
   }
   Table& table = exact_call ? exact_ : prefixes_;
-  const auto [at, added] = table.try_emplace(body, e);
-  if (!added && countries_[at->second.country].wae_only && !c.wae_only) at->second = e;
+  bool added = false;
+  Entry& there = table.insert(body, e, added);
+  if (!added && countries_[there.country].wae_only && !c.wae_only) there = e;
   if (!exact_call) longest_ = std::max(longest_, body.size());
+}
+
+std::size_t Countries::Table::hash(std::string_view key) {
+  // FNV-1a: keys are a few characters.
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::size_t Countries::Table::slot_of(std::string_view key) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash(key) & mask;; at = (at + 1) & mask) {
+    const std::uint32_t s = slots_[at];
+    if (s == 0 || key_of(entries_[s - 1]) == key) return at;
+  }
+}
+
+const Countries::Entry* Countries::Table::find(std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t s = slots_[slot_of(key)];
+  return s == 0 ? nullptr : &entries_[s - 1].entry;
+}
+
+Countries::Entry& Countries::Table::insert(std::string_view key, const Entry& e, bool& added) {
+  // At most half full, so that a probe ends soon.
+  if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+  const std::size_t at = slot_of(key);
+  added = slots_[at] == 0;
+  if (added) {
+    entries_.push_back(
+        {static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), e});
+    keys_.append(key);
+    slots_[at] = static_cast<std::uint32_t>(entries_.size());
+  }
+  return entries_[slots_[at] - 1].entry;
+}
+
+void Countries::Table::reserve(std::size_t keys) {
+  std::size_t slots = 64;
+  while (slots < keys * 2) slots *= 2;
+  if (slots > slots_.size()) rehash(slots);
+}
+
+void Countries::Table::grow() { rehash(std::max<std::size_t>(64, slots_.size() * 2)); }
+
+void Countries::Table::rehash(std::size_t slots) {
+  slots_.assign(slots, 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    std::size_t at = hash(key_of(entries_[i])) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = i + 1;
+  }
 }
 
 std::optional<Countries> Countries::load(const std::string& path, std::string& error) {
@@ -261,15 +319,11 @@ CallCountry Countries::located(const Entry& e) const {
   return where;
 }
 
-const Countries::Entry* Countries::exact(std::string_view call) const {
-  const auto at = exact_.find(call);
-  return at == exact_.end() ? nullptr : &at->second;
-}
+const Countries::Entry* Countries::exact(std::string_view call) const { return exact_.find(call); }
 
 const Countries::Entry* Countries::longest_prefix(std::string_view call) const {
   for (std::size_t n = std::min(call.size(), longest_); n > 0; --n) {
-    const auto at = prefixes_.find(call.substr(0, n));
-    if (at != prefixes_.end()) return &at->second;
+    if (const Entry* e = prefixes_.find(call.substr(0, n))) return e;
   }
   return nullptr;
 }

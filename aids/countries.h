@@ -13,8 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,13 +85,42 @@ class Countries {
     std::uint8_t itu_zone = 0;
     char continent[2] = {};
   };
-  using Table = std::map<std::string, Entry, std::less<>>;
+  // Prefixes or exact calls and their entries: the keys one after another
+  // in one buffer, found through an open-addressing hash table. Built once
+  // at start-up, looked up for every call checked.
+  class Table {
+   public:
+    // The entry of `key`, or null.
+    const Entry* find(std::string_view key) const;
+    // The entry of `key`: `e` added when the key is new (`added` set), or
+    // the one already there.
+    Entry& insert(std::string_view key, const Entry& e, bool& added);
+    // Room for `keys` keys without growing.
+    void reserve(std::size_t keys);
+
+   private:
+    struct Keyed {
+      std::uint32_t key_at = 0;
+      std::uint32_t key_size = 0;
+      Entry entry;
+    };
+    static std::size_t hash(std::string_view key);
+    std::string_view key_of(const Keyed& k) const { return {keys_.data() + k.key_at, k.key_size}; }
+    // The slot of `key`: its entry's, or the empty one where it would go.
+    std::size_t slot_of(std::string_view key) const;
+    void grow();
+    void rehash(std::size_t slots);
+
+    std::string keys_;
+    std::vector<Keyed> entries_;
+    std::vector<std::uint32_t> slots_;  // entry number + 1; 0 empty
+  };
 
   void add_prefix(std::string_view token, int line);
   CallCountry located(const Entry& e) const;
   const Entry* exact(std::string_view call) const;
   const Entry* longest_prefix(std::string_view call) const;
-  bool is_prefix(std::string_view part) const { return prefixes_.find(part) != prefixes_.end(); }
+  bool is_prefix(std::string_view part) const { return prefixes_.find(part) != nullptr; }
 
   std::vector<Country> countries_;
   Table prefixes_;

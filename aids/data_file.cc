@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -39,21 +40,29 @@ std::optional<std::string> read_data_file(const std::string& path, std::string& 
   } else if (static_cast<unsigned long long>(st.st_size) > kMaxDataFileBytes) {
     error = failure(path, kTooLarge);
   } else {
-    char buf[65536];
+    // Read straight into place, in as few reads as the size allows; a
+    // file that grows meanwhile is read on to its end, within the limit.
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t have = 0;
     for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (have == bytes.size()) {
+        if (bytes.size() > kMaxDataFileBytes) {
+          error = failure(path, kTooLarge);
+          break;
+        }
+        bytes.resize(std::min(bytes.size() * 2, kMaxDataFileBytes + 1));
+      }
+      const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = failure(path, std::strerror(errno));
         break;
       }
       if (n == 0) break;
-      if (bytes.size() + static_cast<std::size_t>(n) > kMaxDataFileBytes) {
-        error = failure(path, kTooLarge);
-        break;
-      }
-      bytes.append(buf, static_cast<std::size_t>(n));
+      have += static_cast<std::size_t>(n);
     }
+    if (error.empty() && have > kMaxDataFileBytes) error = failure(path, kTooLarge);
+    bytes.resize(have);
   }
   ::close(fd);
   if (!error.empty()) return std::nullopt;

@@ -1,7 +1,5 @@
 #include "aids/rig_monitor.h"
 
-#include <hamlib/rig.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -17,6 +15,9 @@
 #include <system_error>
 #include <utility>
 
+#include "aids/hamlib_library.h"
+#include "aids/signals_blocked.h"
+
 namespace aids {
 namespace {
 
@@ -24,51 +25,57 @@ namespace {
 // logging screen: none are made, and any that are go nowhere.
 int drop_debug_message(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) { return 0; }
 
-// Silences hamlib and registers all its rig models, once. hamlib 4.5
-// registers a model family the first time one of its models is opened,
-// and asked again for a model it lacks in a family already registered, it
-// registers the family once more, prints "Hash collision!!! Fatal error!!"
-// on stdout and ends the program. So every model is registered here and
-// only models it knows are ever opened.
-void prepare_hamlib() {
+// Loads hamlib, silences it and registers all its rig models, once; null
+// (with `error` set) when it cannot be loaded. hamlib 4.5 registers a model
+// family the first time one of its models is opened, and asked again for a
+// model it lacks in a family already registered, it registers the family
+// once more, prints "Hash collision!!! Fatal error!!" on stdout and ends
+// the program. So every model is registered here and only models it knows
+// are ever opened.
+const HamlibLibrary* prepared_hamlib(std::string& error) {
   static std::once_flag once;
-  std::call_once(once, [] {
-    rig_set_debug(RIG_DEBUG_NONE);
-    rig_set_debug_callback(drop_debug_message, nullptr);
-    rig_load_all_backends();
+  const HamlibLibrary* hamlib = HamlibLibrary::get(error);
+  if (hamlib == nullptr) return nullptr;
+  std::call_once(once, [hamlib] {
+    hamlib->rig_set_debug(RIG_DEBUG_NONE);
+    hamlib->rig_set_debug_callback(drop_debug_message, nullptr);
+    hamlib->rig_load_all_backends();
   });
+  return hamlib;
 }
 
-bool set_conf(RIG* rig, const char* name, const std::string& value) {
-  const token_t token = rig_token_lookup(rig, name);
-  return token != RIG_CONF_END && rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+bool set_conf(const HamlibLibrary& hamlib, RIG* rig, const char* name, const std::string& value) {
+  const token_t token = hamlib.rig_token_lookup(rig, name);
+  return token != RIG_CONF_END && hamlib.rig_set_conf(rig, token, value.c_str()) == RIG_OK;
 }
 
 // A rig opened through hamlib, closed when it goes.
 class OpenRig {
  public:
   // nullopt when the rig does not open. The model is one hamlib knows.
-  static std::optional<OpenRig> open(const RigSettings& s) {
-    RIG* rig = rig_init(s.model);
+  static std::optional<OpenRig> open(const HamlibLibrary& hamlib, const RigSettings& s) {
+    RIG* rig = hamlib.rig_init(s.model);
     if (rig == nullptr) return std::nullopt;
-    const bool configured = (s.port.empty() || set_conf(rig, "rig_pathname", s.port)) &&
-                            set_conf(rig, "timeout", std::to_string(s.timeout.count())) &&
-                            set_conf(rig, "retry", "0");
-    if (!configured || rig_open(rig) != RIG_OK) {
-      rig_cleanup(rig);
+    const bool configured = (s.port.empty() || set_conf(hamlib, rig, "rig_pathname", s.port)) &&
+                            set_conf(hamlib, rig, "timeout", std::to_string(s.timeout.count())) &&
+                            set_conf(hamlib, rig, "retry", "0");
+    if (!configured || hamlib.rig_open(rig) != RIG_OK) {
+      hamlib.rig_cleanup(rig);
       return std::nullopt;
     }
     // Every poll asks the rig itself rather than hamlib's cache of it.
-    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
-    return OpenRig(rig);
+    hamlib.rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+    return OpenRig(hamlib, rig);
   }
 
-  OpenRig(OpenRig&& other) noexcept : rig_(other.rig_) { other.rig_ = nullptr; }
+  OpenRig(OpenRig&& other) noexcept : hamlib_(other.hamlib_), rig_(other.rig_) {
+    other.rig_ = nullptr;
+  }
   OpenRig& operator=(OpenRig&&) = delete;
   ~OpenRig() {
     if (rig_ == nullptr) return;
-    rig_close(rig_);
-    rig_cleanup(rig_);
+    hamlib_.rig_close(rig_);
+    hamlib_.rig_cleanup(rig_);
   }
 
   // The rig's frequency and mode; nullopt when it did not answer. A rig
@@ -77,7 +84,7 @@ class OpenRig {
     RigSnapshot r;
     r.online = true;
     freq_t hz = 0;
-    int status = rig_get_freq(rig_, RIG_VFO_CURR, &hz);
+    int status = hamlib_.rig_get_freq(rig_, RIG_VFO_CURR, &hz);
     if (status == RIG_OK) {
       if (std::isfinite(hz) && hz >= 1 && hz < 1e12) r.frequency_hz = std::llround(hz);
     } else if (!unsupported(status)) {
@@ -85,10 +92,10 @@ class OpenRig {
     }
     rmode_t mode = RIG_MODE_NONE;
     pbwidth_t width = 0;
-    status = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
+    status = hamlib_.rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
     if (status == RIG_OK) {
       r.mode = mode;
-      if (const char* name = rig_strrmode(mode)) r.mode_name = name;
+      if (const char* name = hamlib_.rig_strrmode(mode)) r.mode_name = name;
     } else if (!unsupported(status)) {
       return std::nullopt;
     }
@@ -96,31 +103,12 @@ class OpenRig {
   }
 
  private:
-  explicit OpenRig(RIG* rig) : rig_(rig) {}
+  OpenRig(const HamlibLibrary& hamlib, RIG* rig) : hamlib_(hamlib), rig_(rig) {}
   static bool unsupported(int status) { return status == -RIG_ENIMPL || status == -RIG_ENAVAIL; }
 
+  const HamlibLibrary& hamlib_;
   RIG* rig_;
 };
-
-// Runs a function with every asynchronous signal blocked, so that a thread
-// it starts inherits the mask: the signals of the terminal (SIGINT,
-// SIGWINCH, ...) go to the program's own threads, and a write of hamlib to
-// a rigctld that is gone gives EPIPE rather than SIGPIPE.
-template <typename F>
-void with_signals_blocked(F&& f) {
-  struct Mask {
-    sigset_t old;
-    Mask() {
-      sigset_t all;
-      sigfillset(&all);
-      for (const int sync : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT})
-        sigdelset(&all, sync);
-      pthread_sigmask(SIG_BLOCK, &all, &old);
-    }
-    ~Mask() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-  } mask;
-  f();
-}
 
 int new_change_fd() {
   const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -130,9 +118,12 @@ int new_change_fd() {
 
 }  // namespace
 
+bool hamlib_loads(std::string& error) { return prepared_hamlib(error) != nullptr; }
+
 bool rig_model_known(int model) {
-  prepare_hamlib();
-  return rig_get_caps(model) != nullptr;
+  std::string error;
+  const HamlibLibrary* hamlib = prepared_hamlib(error);
+  return hamlib != nullptr && hamlib->rig_get_caps(model) != nullptr;
 }
 
 struct RigMonitor::Shared {
@@ -159,7 +150,6 @@ struct RigMonitor::Shared {
 
 RigMonitor::RigMonitor(RigSettings settings)
     : shared_(std::make_shared<Shared>(std::move(settings))), change_fd_(shared_->change_fd) {
-  prepare_hamlib();
   with_signals_blocked([&] {
     thread_ = std::jthread([shared = shared_](std::stop_token stop) {
       shared->run(stop);
@@ -203,14 +193,16 @@ RigSnapshot RigMonitor::snapshot() {
 }
 
 void RigMonitor::Shared::run(std::stop_token stop) {
-  // A model hamlib does not know never comes online.
-  if (!rig_model_known(settings.model)) {
+  // A model hamlib does not know, or hamlib missing, never comes online.
+  std::string error;
+  const HamlibLibrary* hamlib = prepared_hamlib(error);
+  if (hamlib == nullptr || !rig_model_known(settings.model)) {
     while (pause(stop, settings.reopen_period)) {
     }
     return;
   }
   while (!stop.stop_requested()) {
-    std::optional<OpenRig> rig = OpenRig::open(settings);
+    std::optional<OpenRig> rig = OpenRig::open(*hamlib, settings);
     while (rig && !stop.stop_requested()) {
       std::optional<RigSnapshot> reading = rig->read();
       if (!reading) break;

@@ -6,7 +6,8 @@
 //   poll(fds, 2, -1);
 //   if (fds[1].revents & POLLIN) show(rig.snapshot());
 //
-// The thread opens the rig, polls it every poll period and publishes what
+// hamlib is loaded by the first of hamlib_loads(), rig_model_known() and
+// the monitor's thread. The thread opens the rig, polls it every poll period and publishes what
 // it read. A rig that does not answer (a rigctld gone, a serial cable
 // pulled) shows as offline; the thread then closes it and tries to open it
 // again every reopen period until it answers again.
@@ -35,7 +36,14 @@ struct RigSettings {
   std::chrono::milliseconds timeout{300};
 };
 
-// Whether hamlib knows a rig model number.
+// Loads hamlib (libhamlib.so.4, at run time: a program that never asks for
+// a rig never maps it); false, with `error` set to the loader's reason,
+// when it cannot be loaded. Only the first call loads; later ones give its
+// outcome.
+bool hamlib_loads(std::string& error);
+
+// Whether hamlib knows a rig model number; false when hamlib cannot be
+// loaded.
 bool rig_model_known(int model);
 
 class RigMonitor {

@@ -2,7 +2,7 @@
 // calls): the calls that contain the partial, in the list's order, as many
 // as fit in 80 columns, and the row laid out. Partials of 2 to 5
 // characters, common ones that fill the row and rare ones that do not; and
-// the load of the list at start-up.
+// the load of the list at start-up, with and without its index.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -52,7 +52,8 @@ BENCHMARK_CAPTURE(BM_CheckPartial, worst_4, "WA3A");
 BENCHMARK_CAPTURE(BM_CheckPartial, none_3, "ZZ9");
 BENCHMARK_CAPTURE(BM_CheckPartial, none_5, "JX9ZQ");
 
-// The start-up: the file read and its calls indexed.
+// The start-up's wait: the file read and its calls kept, until the load
+// returns (the index is built on a thread of its own meanwhile).
 void BM_LoadMasterList(benchmark::State& state) {
   if (master_list() == nullptr) {
     state.SkipWithError("no /usr/share/hamradio-files/MASTER.SCP (Debian's hamradio-files)");
@@ -60,10 +61,28 @@ void BM_LoadMasterList(benchmark::State& state) {
   }
   for (auto _ : state) {
     std::string error;
-    const auto list = aids::MasterList::load(kMasterList, error);
-    benchmark::DoNotOptimize(list->size());
+    std::optional<aids::MasterList> list = aids::MasterList::load(kMasterList, error);
+    state.PauseTiming();
+    benchmark::DoNotOptimize(list->matches("K5ZD").size());
+    list.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_LoadMasterList)->Unit(benchmark::kMillisecond);
+
+// The whole of it: the load and the index built, until the first lookup
+// can answer.
+void BM_LoadAndIndexMasterList(benchmark::State& state) {
+  if (master_list() == nullptr) {
+    state.SkipWithError("no /usr/share/hamradio-files/MASTER.SCP (Debian's hamradio-files)");
+    return;
+  }
+  for (auto _ : state) {
+    std::string error;
+    const auto list = aids::MasterList::load(kMasterList, error);
+    benchmark::DoNotOptimize(list->matches("K5ZD").size());
+  }
+}
+BENCHMARK(BM_LoadAndIndexMasterList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

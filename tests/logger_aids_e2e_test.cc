@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +63,7 @@ void tune_to_14025_cw(const aids::testing::Rigctld& rigctld) {
 void stop(e2e::TmuxSession& s) {
   s.press("F8");
   ASSERT_TRUE(s.wait_for_exit());
-  EXPECT_EQ(s.exit_status(), 0);
+  EXPECT_EQ(s.exit_status(), 0) << s.screen();
 }
 
 TEST(LoggerAids, CheckPartialRowsWithTheLoggedCallsInReverseVideo) {
@@ -182,6 +185,50 @@ TEST(LoggerAids, WithNoOptionRowsFifteenAndSixteenStayBlank) {
   std::vector<Record> logged = kLogged;
   logged.push_back({.prefix = "K2", .suffix = "ABC"});
   EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
+}
+
+// The libraries the logger running in the session's pane has mapped, one
+// line of /proc/PID/maps each that names hamlib. The pane's shell runs
+// the program as one of its children.
+std::vector<std::string> hamlib_mappings(e2e::TmuxSession& s) {
+  std::istringstream pane(s.tmux({"display-message", "-p", "#{pane_pid}"}));
+  long shell = 0;
+  pane >> shell;
+  const std::string logger = std::filesystem::canonical(e2e::TmuxSession::program_path("logger"));
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
+                         "/children");
+  std::vector<std::string> found;
+  bool seen = false;
+  for (long child = 0; children >> child;) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ec);
+    if (ec || exe != logger) continue;
+    seen = true;
+    std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+      if (line.find("libhamlib") != std::string::npos) found.push_back(line);
+  }
+  EXPECT_TRUE(seen) << "no logger process under the pane's shell " << shell;
+  return found;
+}
+
+// hamlib is loaded only for --rig: a logger without it never maps hamlib
+// (nor what hamlib needs), one with it does.
+TEST(LoggerAids, HamlibIsMappedOnlyWithARig) {
+  console::testing::TempDir dir;
+  write_contest(dir);
+  {
+    e2e::TmuxSession s(
+        "logger",
+        e2e::contest_session(dir.path()).with_args({"--scp", "MASTER.SCP", "--cty", "cty.dat"}));
+    ASSERT_TRUE(e2e::choose_band(s));
+    EXPECT_EQ(hamlib_mappings(s), std::vector<std::string>());
+    stop(s);
+  }
+  e2e::TmuxSession s("logger", e2e::contest_session(dir.path()).with_args({"--rig", "1"}));
+  ASSERT_TRUE(e2e::choose_band(s));
+  EXPECT_NE(hamlib_mappings(s), std::vector<std::string>());
+  stop(s);
 }
 
 // The rig through a real rigctld with hamlib's dummy rig: row 16 follows

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "aids/testing/child_process.h"
+
 namespace aids::testing {
 namespace {
 
@@ -20,43 +21,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kDeadline = 10s;
-
-// Starts a program with /dev/null for its standard files, the default
-// signal mask and SIGPIPE action (hamlib in the test may have changed
-// both), and SIGKILL for it when the test program ends.
-pid_t spawn(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(127);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
-  const int null = open("/dev/null", O_RDWR);
-  for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-// Waits for a child's end until a deadline; its exit status, or -1 when it
-// had to be killed or did not end normally.
-int wait_for_end(pid_t pid, Clock::time_point deadline) {
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 sockaddr_in loopback(int port) {
   sockaddr_in a = {};
@@ -103,10 +67,7 @@ Rigctld::~Rigctld() { kill(); }
 std::string Rigctld::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void Rigctld::kill() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  int status = 0;
-  waitpid(pid_, &status, 0);
+  kill_child(pid_);
   pid_ = -1;
 }
 
@@ -135,8 +96,7 @@ bool Rigctld::start_on(int port) {
     }
     std::this_thread::sleep_for(20ms);
   }
-  ::kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
+  kill_child(pid);
   return false;
 }
 

@@ -1,8 +1,12 @@
 #include "logger/aids/aid_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <string_view>
 #include <system_error>
+
+#include "console/ascii.h"
 
 namespace logger {
 namespace {
@@ -17,6 +21,12 @@ std::string take_rig_model(const std::string& value, std::optional<int>& model) 
   if (value.empty() || status != std::errc() || stop != end || number <= 0)
     return "option '--rig': '" + value + "' is no hamlib rig model number" +
            std::string(kModelHint);
+  // hamlib is loaded here, before the terminal is taken: a run without
+  // --rig never maps it.
+  std::string why;
+  if (!aids::hamlib_loads(why))
+    return "option '--rig': hamlib cannot be loaded (" + why +
+           "); the rig needs Debian's libhamlib4 installed";
   // hamlib 4.5 ends the program when a model it lacks is opened twice, so
   // only a model it knows goes on.
   if (!aids::rig_model_known(number))
@@ -30,6 +40,22 @@ std::string take_file(const std::string& option, const std::string& value,
   if (value.empty()) return "option '--" + option + "' needs a file name";
   path = value;
   return "";
+}
+
+std::string take_call(const std::string& value, std::optional<std::string>& call) {
+  const std::string upper = console::ascii_upper(value);
+  if (upper.empty() || !std::all_of(upper.begin(), upper.end(), aids::is_call_char))
+    return "option '--mycall': '" + value + "' is no call sign (letters, digits and '/')";
+  call = upper;
+  return "";
+}
+
+// Chains a further check after the program's own.
+void add_check(console::ProgramDescription& program, std::function<std::string()> check) {
+  program.check = [before = std::move(program.check), check = std::move(check)] {
+    std::string error = before ? before() : "";
+    return error.empty() ? check() : error;
+  };
 }
 
 }  // namespace
@@ -65,6 +91,48 @@ void add_aid_options(console::ProgramDescription& program, AidRequest& request) 
   };
 }
 
+void add_keying_options(console::ProgramDescription& program, AidRequest& request) {
+  program.options.push_back({"cw", 0, "HOST:PORT",
+                             "key CW messages through the cwdaemon at HOST\n"
+                             "(PORT 6789 when not given); needs --mycall",
+                             [&request](const std::string& v) {
+                               std::string error;
+                               request.cw = aids::parse_cw_address(v, error);
+                               return error.empty() ? "" : "option '--cw': " + error;
+                             }});
+  program.options.push_back({"cw-messages", 0, "FILE",
+                             "the CW messages 1 to 9 from FILE (lines \"N text\")\n"
+                             "instead of the built-in ones",
+                             [&request](const std::string& v) {
+                               return take_file("cw-messages", v, request.cw_messages);
+                             }});
+  program.options.push_back(
+      {"mycall", 0, "CALL", "the station's call sign, keyed for {MYCALL}",
+       [&request](const std::string& v) { return take_call(v, request.my_call); }});
+  program.options.push_back({"my-exchange", 0, "TEXT",
+                             "what the station sends, keyed for {EXCH}\n"
+                             "(\"5NN {NR}\", \"1D NNJ\")",
+                             [&request](const std::string& v) {
+                               if (v.empty())
+                                 return std::string("option '--my-exchange' needs a text");
+                               request.my_exchange = v;
+                               return std::string();
+                             }});
+  program.options.push_back(
+      {"history", 0, "FILE",
+       "show the exchange each call sent before, from the\n"
+       "call history FILE (lines \"CALL,EXCHANGE\")",
+       [&request](const std::string& v) { return take_file("history", v, request.history); }});
+  add_check(program, [&request]() -> std::string {
+    if (request.cw && !request.my_call) return "option '--cw' needs '--mycall'";
+    if (request.cw) return "";
+    if (request.cw_messages) return "option '--cw-messages' needs '--cw'";
+    if (request.my_call) return "option '--mycall' needs '--cw'";
+    if (request.my_exchange) return "option '--my-exchange' needs '--cw'";
+    return "";
+  });
+}
+
 std::unique_ptr<LoadedAids> LoadedAids::load(const AidRequest& request, std::string& error) {
   error.clear();
   std::unique_ptr<LoadedAids> loaded(new LoadedAids);
@@ -79,6 +147,22 @@ std::unique_ptr<LoadedAids> LoadedAids::load(const AidRequest& request, std::str
     if (!loaded->countries_) return nullptr;
     error = loaded->countries_->problems().summary(*request.country_file);
     if (!error.empty()) return nullptr;
+  }
+  if (request.history) {
+    loaded->history_ = aids::CallHistory::load(*request.history, error);
+    if (!loaded->history_) return nullptr;
+    error = loaded->history_->problems().summary(*request.history);
+    if (!error.empty()) return nullptr;
+  }
+  if (request.cw) {
+    const aids::CwMessageSetup setup{.my_exchange = request.my_exchange,
+                                     .serials = request.serials};
+    loaded->cw_messages_ = request.cw_messages
+                               ? aids::CwMessages::load(*request.cw_messages, setup, error)
+                               : aids::CwMessages::defaults(setup, error);
+    if (!loaded->cw_messages_) return nullptr;
+    loaded->keyer_ = aids::CwKeyer::connect(*request.cw, error);
+    if (!loaded->keyer_) return nullptr;
   }
   // The rig last: nothing is started for a run that a file refuses.
   if (request.rig_model) {

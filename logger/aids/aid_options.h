@@ -18,8 +18,11 @@
 #include <optional>
 #include <string>
 
+#include "aids/call_history.h"
 #include "aids/check_partial.h"
 #include "aids/countries.h"
+#include "aids/cw_keyer.h"
+#include "aids/cw_messages.h"
 #include "aids/rig_monitor.h"
 #include "console/program_options.h"
 #include "logger/aids/operating_aids.h"
@@ -33,6 +36,14 @@ struct AidRequest {
   std::optional<std::string> rig_port;      // --rig-port PORT
   std::optional<std::string> master_list;   // --scp FILE
   std::optional<std::string> country_file;  // --cty FILE
+  std::optional<aids::CwAddress> cw;        // --cw HOST[:PORT]
+  std::optional<std::string> cw_messages;   // --cw-messages FILE
+  std::optional<std::string> my_call;       // --mycall CALL, in upper case
+  std::optional<std::string> my_exchange;   // --my-exchange TEXT
+  std::optional<std::string> history;       // --history FILE
+  // Serial numbers are on, so that messages may send them ({NR}); set by
+  // the caller from its own option.
+  bool serials = false;
 };
 
 // Adds --rig, --rig-port, --scp and --cty to `program`, each filling in
@@ -41,11 +52,18 @@ struct AidRequest {
 // usage error.
 void add_aid_options(console::ProgramDescription& program, AidRequest& request);
 
+// Adds --cw, --cw-messages, --mycall and --my-exchange (keying through
+// cwdaemon) and --history (the call history) to `program`, after
+// add_aid_options(), with the checks that --mycall comes with --cw and
+// --cw-messages, --mycall and --my-exchange only with it.
+void add_keying_options(console::ProgramDescription& program, AidRequest& request);
+
 // The aids of a request, for as long as the program runs.
 class LoadedAids {
  public:
-  // Reads the master list and the country file and starts the rig's
-  // thread. Nothing, with `error` set to a one-line message naming the
+  // Reads the master list, the country file, the call history and the
+  // messages (the built-in ones without a file), connects the keyer and
+  // starts the rig's thread. Nothing, with `error` set to a one-line message naming the
   // file, when a file cannot be read, holds nothing of its kind, or has a
   // line that is not (a wrong file given, or one cut or damaged): an aid
   // that shows half a file would mislead the operator.
@@ -53,6 +71,11 @@ class LoadedAids {
 
   // The aids for the logger; they live as long as this.
   OperatingAids aids() const;
+  // Keying and the call history, each null when its option was not given;
+  // they live as long as this. The keyer's fd is for the key wait.
+  aids::CwKeyer* keyer() const { return keyer_.get(); }
+  const aids::CwMessages* cw_messages() const { return cw_messages_ ? &*cw_messages_ : nullptr; }
+  const aids::CallHistory* history() const { return history_ ? &*history_ : nullptr; }
 
   // Stops the rig's thread, if there is one (RigMonitor::stop()); false
   // when it is stuck in hamlib, so that the program must end without it.
@@ -62,6 +85,9 @@ class LoadedAids {
   LoadedAids() = default;
   std::optional<aids::MasterList> master_list_;
   std::optional<aids::Countries> countries_;
+  std::optional<aids::CallHistory> history_;
+  std::optional<aids::CwMessages> cw_messages_;
+  std::unique_ptr<aids::CwKeyer> keyer_;
   std::unique_ptr<aids::RigMonitor> rig_;
 };
 

@@ -24,6 +24,7 @@ Read read(std::vector<std::string> args) {
   Read r;
   console::ProgramDescription program{"contest_logger", "Logs.\n", "", {}};
   add_aid_options(program, r.request);
+  add_keying_options(program, r.request);
   args.insert(args.begin(), "logger");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -52,6 +53,56 @@ TEST(AidOptions, EachOptionFillsInItsPartOfTheRequest) {
   EXPECT_EQ(r.status, std::nullopt) << r.err;
   EXPECT_EQ(r.request.rig_port, std::nullopt);
   EXPECT_EQ(r.request.master_list, std::nullopt);
+}
+
+TEST(AidOptions, KeyingAndHistoryOptionsFillInTheirParts) {
+  Read r = read({"--cw", "keyer.lan:7000", "--mycall", "k2xx/p", "--my-exchange", "5NN {NR}",
+                 "--cw-messages", "cw.txt", "--history=WAG_call_history.txt"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  ASSERT_TRUE(r.request.cw);
+  EXPECT_EQ(r.request.cw->host, "keyer.lan");
+  EXPECT_EQ(r.request.cw->port, 7000);
+  EXPECT_EQ(r.request.my_call, "K2XX/P");
+  EXPECT_EQ(r.request.my_exchange, "5NN {NR}");
+  EXPECT_EQ(r.request.cw_messages, "cw.txt");
+  EXPECT_EQ(r.request.history, "WAG_call_history.txt");
+  r = read({"--cw=localhost", "--mycall=K2XX"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_EQ(r.request.cw->port, 6789);
+  // The history goes without keying.
+  r = read({"--history", "h.txt"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_FALSE(r.request.cw);
+}
+
+TEST(AidOptions, KeyingOptionsThatWillNotDoAreUsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--cw", "localhost"}, "option '--cw' needs '--mycall'"},
+      {{"--mycall", "K2XX"}, "option '--mycall' needs '--cw'"},
+      {{"--cw-messages", "cw.txt"}, "option '--cw-messages' needs '--cw'"},
+      {{"--my-exchange", "1D NNJ"}, "option '--my-exchange' needs '--cw'"},
+      {{"--cw", "host:0", "--mycall", "K2XX"}, "option '--cw': '0' is no port number (1 to 65535)"},
+      {{"--cw", ":6789", "--mycall", "K2XX"}, "option '--cw': ':6789' names no host"},
+      {{"--cw", "localhost", "--mycall", "K2 XX"},
+       "option '--mycall': 'K2 XX' is no call sign (letters, digits and '/')"},
+      {{"--cw", "localhost", "--mycall="},
+       "option '--mycall': '' is no call sign (letters, digits and '/')"},
+      {{"--cw", "localhost", "--mycall", "K2XX", "--my-exchange="},
+       "option '--my-exchange' needs a text"},
+      {{"--history="}, "option '--history' needs a file name"},
+      {{"--cw-messages=", "--cw", "localhost"}, "option '--cw-messages' needs a file name"},
+      // The aids' own check still comes first.
+      {{"--rig-port", "x", "--mycall", "K2XX"}, "option '--rig-port' needs '--rig'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const Read r = read(c.args);
+    EXPECT_EQ(r.status, console::kExitUsage);
+    EXPECT_EQ(r.err, "logger: " + c.message + " (see 'logger --help')\n");
+  }
 }
 
 // Each refusal is one line on standard error and exit status 2, before
@@ -158,6 +209,62 @@ TEST(LoadedAids, AFileThatWillNotDoIsRefusedWithALineNamingIt) {
   swapped.country_file = dir.file("MASTER.SCP");
   EXPECT_EQ(LoadedAids::load(swapped, error), nullptr);
   EXPECT_EQ(error.rfind(dir.file("MASTER.SCP") + " ", 0), 0u) << error;
+}
+
+TEST(LoadedAids, TheHistoryAndTheMessagesAreReadAndTheKeyerConnected) {
+  console::testing::TempDir dir;
+  dir.write("history.txt", "W1AW,CT\nK2XX,NNJ\n");
+  dir.write("cw.txt", "1 CQ {MYCALL}\n2 {CALL} {EXCH}\n");
+  dir.write("bad.txt", "1 CQ {MYCALL}\n2 {NR}\n");
+  dir.write("bad-history.txt", "W1AW,CT\nK2 XX,NNJ\n");
+  AidRequest request;
+  request.history = dir.file("history.txt");
+  // The discard port: no keyer of the machine is sent anything.
+  request.cw = aids::CwAddress{"127.0.0.1", 9};
+  request.my_call = "K2XX";
+  request.my_exchange = "1D NNJ";
+  std::string error;
+  std::unique_ptr<LoadedAids> loaded = LoadedAids::load(request, error);
+  ASSERT_NE(loaded, nullptr) << error;
+  ASSERT_NE(loaded->history(), nullptr);
+  EXPECT_EQ(loaded->history()->exchange_of("W1AW"), "CT");
+  ASSERT_NE(loaded->keyer(), nullptr);
+  ASSERT_NE(loaded->cw_messages(), nullptr);
+  // The built-in messages without a file.
+  EXPECT_EQ(loaded->cw_messages()->keyed(2, {.call = "W1AW"}), "W1AW 1D NNJ");
+
+  request.cw_messages = dir.file("cw.txt");
+  loaded = LoadedAids::load(request, error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->cw_messages()->keyed(1, {.my_call = "K2XX"}), "CQ K2XX");
+  EXPECT_FALSE(loaded->cw_messages()->has(3));
+
+  const struct {
+    std::string messages, history, error;
+  } refused[] = {
+      {"bad.txt", "history.txt",
+       dir.file("bad.txt") + " line 2: message 2: {NR} needs serial numbers on"},
+      {"cw.txt", "bad-history.txt", dir.file("bad-history.txt") + " line 2: not a call sign"},
+      {"missing.txt", "history.txt",
+       "cannot read " + dir.file("missing.txt") + ": No such file or directory"},
+  };
+  for (const auto& r : refused) {
+    request.cw_messages = dir.file(r.messages);
+    request.history = dir.file(r.history);
+    EXPECT_EQ(LoadedAids::load(request, error), nullptr);
+    EXPECT_EQ(error, r.error);
+  }
+  // With serial numbers on, {NR} will do.
+  request.cw_messages = dir.file("bad.txt");
+  request.history = dir.file("history.txt");
+  request.serials = true;
+  loaded = LoadedAids::load(request, error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->cw_messages()->keyed(2, {.serial = 3}), "003");
+
+  request.cw = aids::CwAddress{"no-such-host.invalid", 6789};
+  EXPECT_EQ(LoadedAids::load(request, error), nullptr);
+  EXPECT_TRUE(error.starts_with("cannot find the keyer's host no-such-host.invalid: ")) << error;
 }
 
 }  // namespace
