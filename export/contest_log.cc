@@ -52,14 +52,13 @@ BandEntries read_band(console::Files& files, const std::string& band, int band_i
 int BandEntries::count() const { return static_cast<int>(records.size() / contest::kRecordLength); }
 
 LoggedEntry BandEntries::entry(int n) const {
-  const std::string_view record = std::string_view(records).substr(
-      static_cast<std::size_t>(n - 1) * contest::kRecordLength, contest::kRecordLength);
+  const char* record = records.data() + static_cast<std::size_t>(n - 1) * contest::kRecordLength;
   // The fields in file order, the status byte first.
   std::string_view fields[10];
   std::size_t at = 0;
   for (int k = 0; k < 10; ++k) {
     const auto width = static_cast<std::size_t>(contest::BandLogRecord::kWidths[k]);
-    fields[k] = record.substr(at, width);
+    fields[k] = std::string_view(record + at, width);
     at += width;
   }
   LoggedEntry e;

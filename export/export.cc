@@ -11,9 +11,9 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-// `value` (not negative) in decimal, with zeros in front up to `width`
-// digits.
-std::string digits(int value, int width) {
+// Appends `value` (not negative) in decimal, with zeros in front up to
+// `width` digits.
+void append_digits(std::string& out, int value, int width) {
   char text[16];
   int at = sizeof text;
   do {
@@ -21,23 +21,46 @@ std::string digits(int value, int width) {
     value /= 10;
   } while (value > 0 && at > 0);
   while (at > 0 && static_cast<int>(sizeof text) - at < width) text[--at] = '0';
-  return std::string(text + at, sizeof text - static_cast<std::size_t>(at));
+  out.append(text + at, sizeof text - static_cast<std::size_t>(at));
+}
+
+std::string digits(int value, int width) {
+  std::string out;
+  append_digits(out, value, width);
+  return out;
 }
 
 std::string date_text(const DateTime& t, std::string_view separator) {
-  return digits(t.year, 4) + std::string(separator) + digits(t.month, 2) + std::string(separator) +
-         digits(t.day, 2);
+  std::string out;
+  append_digits(out, t.year, 4);
+  out += separator;
+  append_digits(out, t.month, 2);
+  out += separator;
+  append_digits(out, t.day, 2);
+  return out;
 }
 
-std::string time_text(const DateTime& t) { return digits(t.hour, 2) + digits(t.minute, 2); }
+std::string time_text(const DateTime& t) {
+  std::string out;
+  append_digits(out, t.hour, 2);
+  append_digits(out, t.minute, 2);
+  return out;
+}
+
+// Appends the parts that are not empty, a blank between two.
+void append_joined(std::string& out, std::initializer_list<std::string_view> parts) {
+  bool first = true;
+  for (const std::string_view p : parts) {
+    if (p.empty()) continue;
+    if (!first) out += ' ';
+    out += p;
+    first = false;
+  }
+}
 
 std::string joined(std::initializer_list<std::string_view> parts) {
   std::string out;
-  for (const std::string_view p : parts) {
-    if (p.empty()) continue;
-    if (!out.empty()) out += ' ';
-    out += p;
-  }
+  append_joined(out, parts);
   return out;
 }
 
@@ -91,12 +114,6 @@ std::string write_cabrillo(const Options& options, const ContactsToWrite& contac
   const bool field_day_like = !has_signal_report(contacts.log().settings.exchange_code);
   std::string out;
   out.reserve(contacts.size() * 96 + 4096);  // the whole file, mostly its QSO lines
-  const auto tag = [&](std::string_view name, std::string_view value) {
-    out += name;
-    out += ": ";
-    out += value;
-    out += kLineEnd;
-  };
 
   // The QSO lines first, in one pass that also finds what the header
   // tags worked out from the log need; the header goes in front of them.
@@ -115,9 +132,11 @@ std::string write_cabrillo(const Options& options, const ContactsToWrite& contac
     // Every part stands on every line: the contacts that lack one were
     // left out as bad entries.
     const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
-    tag("QSO", joined({band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"),
-                       time_text(c.utc), options.call, sent_report, options.sent, c.call,
-                       c.received.rst, c.received.exchange}));
+    out += "QSO: ";
+    append_joined(out, {band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"),
+                        time_text(c.utc), options.call, sent_report, options.sent, c.call,
+                        c.received.rst, c.received.exchange});
+    out += kLineEnd;
   }
   out += "END-OF-LOG:";
   out += kLineEnd;
