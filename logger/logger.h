@@ -6,6 +6,9 @@
 // step its parts, see the whole.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 #include "contest/contest_file.h"
 #include "logger/aids/operating_aids.h"
@@ -29,6 +32,15 @@ struct Logger {
   LoggingScreen screen;      // with the labels of the commands offered
   const OperatingAids aids;  // the same for the whole run, restarts and all
   RigState rig;              // what was last taken from the rig
+  // The contest's whole band list (its first 20), read at each start-up
+  // for the aids that look at every band (--rate, --follow-rig); empty
+  // without them.
+  std::vector<std::string> band_list;
+  // The band of the band list that the rig went to (--follow-rig), held
+  // from the main loop to the start-up it restarts, with its lock taken
+  // before the band logged was left.
+  std::string rig_band;
+  BandLock rig_band_lock{con.files.disk()};
 };
 
 }  // namespace logger

@@ -75,6 +75,13 @@ void add_aid_options(console::ProgramDescription& program, AidRequest& request) 
                                request.rig_port = v;
                                return std::string();
                              }});
+  program.options.push_back({"follow-rig", 0, "",
+                             "change to the band of the contest that the rig\n"
+                             "is tuned to, as F5 and the band typed would",
+                             [&request](const std::string&) {
+                               request.follow_rig = true;
+                               return std::string();
+                             }});
   program.options.push_back(
       {"scp", 0, "FILE",
        "check partial: show the calls of the master list\n"
@@ -85,8 +92,16 @@ void add_aid_options(console::ProgramDescription& program, AidRequest& request) 
        "show the country of each call by the country file\n"
        "FILE (cty.dat)",
        [&request](const std::string& v) { return take_file("cty", v, request.country_file); }});
+  program.options.push_back({"rate", 0, "",
+                             "show the contest's contacts of the last 10 and\n"
+                             "60 minutes as hourly rates",
+                             [&request](const std::string&) {
+                               request.rate = true;
+                               return std::string();
+                             }});
   program.check = [&request]() -> std::string {
     if (request.rig_port && !request.rig_model) return "option '--rig-port' needs '--rig'";
+    if (request.follow_rig && !request.rig_model) return "option '--follow-rig' needs '--rig'";
     return "";
   };
 }
@@ -164,6 +179,8 @@ std::unique_ptr<LoadedAids> LoadedAids::load(const AidRequest& request, std::str
     loaded->keyer_ = aids::CwKeyer::connect(*request.cw, error);
     if (!loaded->keyer_) return nullptr;
   }
+  loaded->rate_ = request.rate;
+  loaded->follow_rig_ = request.follow_rig;
   // The rig last: nothing is started for a run that a file refuses.
   if (request.rig_model) {
     aids::RigSettings settings;
@@ -179,6 +196,8 @@ OperatingAids LoadedAids::aids() const {
   if (master_list_) on.master_list = &*master_list_;
   if (countries_) on.countries = &*countries_;
   on.rig = rig_.get();
+  on.rate = rate_;
+  on.follow_rig = follow_rig_;
   return on;
 }
 

@@ -44,10 +44,13 @@ struct AidRequest {
   // Serial numbers are on, so that messages may send them ({NR}); set by
   // the caller from its own option.
   bool serials = false;
+  bool rate = false;                        // --rate
+  bool follow_rig = false;                  // --follow-rig
 };
 
-// Adds --rig, --rig-port, --scp and --cty to `program`, each filling in
-// `request` as it is read, and the check that --rig-port comes with --rig.
+// Adds --rig, --rig-port, --follow-rig, --scp, --cty and --rate to
+// `program`, each filling in `request` as it is read, and the check that
+// --rig-port and --follow-rig come with --rig.
 // A rig model that is no whole number or that hamlib does not know is a
 // usage error.
 void add_aid_options(console::ProgramDescription& program, AidRequest& request);
@@ -89,6 +92,8 @@ class LoadedAids {
   std::optional<aids::CwMessages> cw_messages_;
   std::unique_ptr<aids::CwKeyer> keyer_;
   std::unique_ptr<aids::RigMonitor> rig_;
+  bool rate_ = false;
+  bool follow_rig_ = false;
 };
 
 }  // namespace logger

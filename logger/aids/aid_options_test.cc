@@ -53,6 +53,18 @@ TEST(AidOptions, EachOptionFillsInItsPartOfTheRequest) {
   EXPECT_EQ(r.status, std::nullopt) << r.err;
   EXPECT_EQ(r.request.rig_port, std::nullopt);
   EXPECT_EQ(r.request.master_list, std::nullopt);
+  EXPECT_FALSE(r.request.follow_rig);
+  EXPECT_FALSE(r.request.rate);
+
+  // The two switches, --follow-rig after --rig or before it.
+  r = read({"--follow-rig", "--rig", "1", "--rate"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_TRUE(r.request.follow_rig);
+  EXPECT_TRUE(r.request.rate);
+  r = read({"--rate"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_TRUE(r.request.rate);
+  EXPECT_FALSE(r.request.follow_rig);
 }
 
 TEST(AidOptions, KeyingAndHistoryOptionsFillInTheirParts) {
@@ -114,6 +126,7 @@ TEST(AidOptions, AWrongRigOrAPortWithoutARigIsAUsageError) {
     std::string message;
   } cases[] = {
       {{"--rig-port", "127.0.0.1:4532"}, "option '--rig-port' needs '--rig'"},
+      {{"--follow-rig", "--rate"}, "option '--follow-rig' needs '--rig'"},
       {{"--rig", "99999"}, "option '--rig': hamlib knows no rig model 99999" + hint},
       {{"--rig", "99999", "--rig", "99999"},
        "option '--rig': hamlib knows no rig model 99999" + hint},
@@ -147,6 +160,8 @@ TEST(LoadedAids, ReadsTheListsThatWereAskedFor) {
   EXPECT_EQ(none->aids().master_list, nullptr);
   EXPECT_EQ(none->aids().countries, nullptr);
   EXPECT_EQ(none->aids().rig, nullptr);
+  EXPECT_FALSE(none->aids().rate);
+  EXPECT_FALSE(none->aids().follow_rig);
 
   request.master_list = dir.file("MASTER.SCP");
   request.country_file = dir.file("cty.dat");
@@ -158,6 +173,13 @@ TEST(LoadedAids, ReadsTheListsThatWereAskedFor) {
   ASSERT_NE(both->aids().countries, nullptr);
   EXPECT_EQ(both->aids().countries->countries().size(), 5u);
   EXPECT_EQ(both->aids().rig, nullptr);
+
+  request = AidRequest{};
+  request.rate = true;
+  const std::unique_ptr<LoadedAids> rate = LoadedAids::load(request, error);
+  ASSERT_NE(rate, nullptr) << error;
+  EXPECT_TRUE(rate->aids().rate);
+  EXPECT_FALSE(rate->aids().follow_rig);
 }
 
 // A file that cannot be read, holds nothing of its kind or has a line that

@@ -245,6 +245,10 @@ void LoggingScreen::clear_partial_calls() {
   partial_calls_shown_ = false;
 }
 
+void LoggingScreen::show_rate(std::string_view text) {
+  put_text(kMultiplierRow, kRateColumn, kRowWidth, text);
+}
+
 void LoggingScreen::show_country(std::string_view text) {
   put_text(kCountryAndRigRow, kCountryColumn, kRigColumn - 1, text);
 }

@@ -5,7 +5,7 @@
 //
 //   row  1      header line, reverse video
 //   row  2      band line: band log file name, contest description
-//   row  3      multiplier count
+//   row  3      multiplier count; the rate (columns 41-79)
 //   rows 4-14   recent entries, the newest on row 14
 //   row  15     check partial: the master list's calls holding what is
 //               typed, those logged on the band in reverse video
@@ -60,6 +60,7 @@ class LoggingScreen {
   static constexpr int kHeaderRow = 1;
   static constexpr int kBandLineRow = 2;
   static constexpr int kMultiplierRow = 3;
+  static constexpr int kRateColumn = 41;
   static constexpr int kRecentEntriesFirstRow = 4;
   static constexpr int kRecentEntriesLastRow = 14;
   static constexpr int kPartialCallsRow = 15;
@@ -95,6 +96,8 @@ class LoggingScreen {
 
   // Row 3: "SECTIONS WORKED:  " and the count in signed form.
   void show_multiplier_count(int count);
+  // Row 3 from column 41 (to 79): the rate text (as long as given).
+  void show_rate(std::string_view text);
   // Rows 4-14: the last eleven entries of `log`, newest on row 14; rows
   // above the first entry keep what they showed.
   void show_recent_entries(const InMemoryLog& log);
