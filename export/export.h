@@ -90,7 +90,7 @@ class ContactsToWrite {
   std::vector<contest::BandInfo> bands_;
 };
 
-// The two writers.
+// The two writers: each builds the whole file in one buffer reserved for it.
 std::string write_cabrillo(const Options& options, const ContactsToWrite& contacts);
 std::string write_adif(const Options& options, const ContactsToWrite& contacts,
                        const Timestamp& now);
