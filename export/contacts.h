@@ -91,6 +91,8 @@ struct Contact {
   bool cw = false;   // CW, otherwise phone
   std::string op;    // operator call sign, blanks removed at both ends
   ReceivedExchange received;
+  // The serial number sent (sent_serials); 0: none.
+  int sent_serial = 0;
 };
 
 // Where a contact stands in the export's order, kept small since a full

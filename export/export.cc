@@ -5,6 +5,7 @@
 #include <map>
 
 #include "console/ascii.h"
+#include "export/sent_serials.h"
 
 namespace contest_export {
 namespace {
@@ -132,10 +133,12 @@ std::string write_cabrillo(const Options& options, const ContactsToWrite& contac
     // Every part stands on every line: the contacts that lack one were
     // left out as bad entries.
     const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
+    const std::string sent =
+        c.sent_serial > 0 ? sent_with_serial(options.sent, c.sent_serial) : options.sent;
     out += "QSO: ";
-    append_joined(out, {band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"),
-                        time_text(c.utc), options.call, sent_report, options.sent, c.call,
-                        c.received.rst, c.received.exchange});
+    append_joined(out,
+                  {band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"), time_text(c.utc),
+                   options.call, sent_report, sent, c.call, c.received.rst, c.received.exchange});
     out += kLineEnd;
   }
   out += "END-OF-LOG:";
@@ -216,6 +219,7 @@ std::string write_adif(const Options& options, const ContactsToWrite& contacts,
       if (!c.received.rst.empty()) field("RST_RCVD", c.received.rst);
       field("RST_SENT", sent_rst(options, c));
     }
+    if (c.sent_serial > 0) field("STX", std::to_string(c.sent_serial));
     for (const auto& [name, data] : c.received.adif) field(name, data);
     if (const std::string received = joined({c.received.rst, c.received.exchange});
         !received.empty())
@@ -236,8 +240,21 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
   rules.whole_exchange = options.format == Format::kCabrillo;
   rules.zones = options.zones;
   Contacts contacts = make_contacts(log, rules);
+  const bool serial_in_sent =
+      options.format == Format::kCabrillo && options.sent.find('#') != std::string::npos;
+  if (serial_in_sent &&
+      !contest::includes_kind(log.settings.exchange_code, contest::kSerialNumbers))
+    throw ExportError(
+        "--sent: # stands for the serial number sent, and this contest has no "
+        "serial numbers in its exchange");
+  // The numbers sent go to a Cabrillo file only through '#', to ADIF's STX
+  // whenever SERIALS.DAT holds them.
+  SentSerials serials;
+  if (options.format == Format::kAdif || serial_in_sent)
+    serials = sent_serials(log, contacts.contacts, disk, serial_in_sent);
   const ContactsToWrite to_write(log, contacts.contacts, rules,
-                                 resolve_bands(options, log, contacts.contacts));
+                                 resolve_bands(options, log, contacts.contacts),
+                                 std::move(serials.numbers));
   ExportResult result;
   for (std::size_t i = 0; i < to_write.size(); ++i) {
     const LoggedEntry entry = to_write.entry(i);
@@ -249,6 +266,7 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
   result.skipped = std::move(contacts.skipped);
   if (options.format == Format::kCabrillo)
     result.warnings = missing_header_warnings(options.contest, options.header);
+  result.warnings.insert(result.warnings.end(), serials.warnings.begin(), serials.warnings.end());
   result.protected_files = log.band_files;
   result.protected_files.insert(result.protected_files.begin(),
                                 std::string(contest::kContestFileName));

@@ -1,6 +1,7 @@
 // The export of a finished contest to a Cabrillo 3.0 or ADIF 3.1.4 file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,15 +65,25 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
 class ContactsToWrite {
  public:
   // `bands` holds the band of each place in the band list that has
-  // contacts (known by name or given with --band-freq).
+  // contacts (known by name or given with --band-freq); `sent_serials` the
+  // serial number sent with each contact of the order, or nothing.
   ContactsToWrite(const ContestLog& log, const std::vector<ContactRef>& order,
-                  const ContactRules& rules, std::vector<contest::BandInfo> bands)
-      : log_(&log), order_(&order), rules_(rules), bands_(std::move(bands)) {}
+                  const ContactRules& rules, std::vector<contest::BandInfo> bands,
+                  std::vector<int32_t> sent_serials = {})
+      : log_(&log),
+        order_(&order),
+        rules_(rules),
+        bands_(std::move(bands)),
+        sent_serials_(std::move(sent_serials)) {}
 
   const ContestLog& log() const { return *log_; }
   std::size_t size() const { return order_->size(); }
   // Contact i of the order, and its entry alone.
-  Contact contact(std::size_t i) const { return contact_of(*log_, (*order_)[i], rules_); }
+  Contact contact(std::size_t i) const {
+    Contact c = contact_of(*log_, (*order_)[i], rules_);
+    if (!sent_serials_.empty()) c.sent_serial = sent_serials_[i];
+    return c;
+  }
   LoggedEntry entry(std::size_t i) const {
     const ContactRef& ref = (*order_)[i];
     return log_->bands[ref.band].entry(ref.number);
@@ -88,6 +99,7 @@ class ContactsToWrite {
   const std::vector<ContactRef>* order_;
   ContactRules rules_;
   std::vector<contest::BandInfo> bands_;
+  std::vector<int32_t> sent_serials_;
 };
 
 // The two writers: each builds the whole file in one buffer reserved for it.

@@ -6,6 +6,7 @@
 // step its parts, see the whole.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "logger/aids/operating_aids.h"
 #include "logger/band/band.h"
 #include "logger/command_table.h"
+#include "logger/commands/serial_numbers.h"
 #include "logger/entry/entry_state.h"
 #include "logger/entry/modes.h"
 #include "logger/screen/logging_screen.h"
@@ -41,6 +43,11 @@ struct Logger {
   // before the band logged was left.
   std::string rig_band;
   BandLock rig_band_lock{con.files.disk()};
+  // With --serials in a contest with serial numbers in its exchange: the
+  // numbers given, and the one to send (set up at each start-up).
+  std::optional<SerialNumbers> serials;
+
+  SerialNumbers* serial_numbers() { return serials ? &*serials : nullptr; }
 };
 
 }  // namespace logger

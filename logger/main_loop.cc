@@ -45,6 +45,16 @@ console::DateTime show_rate(Logger& lg) {
   return now;
 }
 
+// With serial numbers, a call sign word may read the number to send
+// afresh; run before the word is parsed, so that a commit that follows
+// stores the number shown.
+void before_word(Logger& lg) {
+  SerialNumbers* serials = lg.serial_numbers();
+  if (serials != nullptr && classify_word(lg.entry.word, lg.settings.exchange_code,
+                                          lg.modes.manual_time) == WordClass::kCallSign)
+    serials->call_typed(lg.band, lg.screen);
+}
+
 }  // namespace
 
 void main_loop(Logger& lg) {
@@ -111,7 +121,7 @@ void main_loop(Logger& lg) {
     if (entry.commit_request) {
       entry.commit_request = false;
       commit(lg.settings, lg.modes, lg.con.clock, lg.band, entry.contact, lg.screen,
-             rig_ninth_field(aids, lg.rig));
+             rig_ninth_field(aids, lg.rig), lg.serial_numbers());
       if (aids.rate) show_rate(lg);
       lg.rig.following.typed = false;
       if (band_second) follow_band_of_rig(lg);
@@ -133,11 +143,13 @@ void main_loop(Logger& lg) {
       if (handover != Handover::kEnter) lg.rig.following.typed = true;
       switch (handover) {
         case Handover::kBlank:
+          before_word(lg);
           parse_word(entry.word, lg.settings, lg.modes, lg.band, entry.contact, lg.screen,
                      aids.countries);
           word_done = true;
           break;
         case Handover::kEnter:
+          before_word(lg);
           enter_key(lg.settings, lg.modes, lg.band, entry, lg.screen, aids.countries);
           word_done = true;
           break;

@@ -174,6 +174,14 @@ void start_up(Logger& lg) {
   lg.entry.commit_request = false;
 
   lg.screen.show_multiplier_count(lg.band.worked().count());
+  // The serial numbers, for a contest that has them in its exchange (a
+  // restart may have found another contest in the directory).
+  lg.serials.reset();
+  if (lg.aids.serials &&
+      contest::includes_kind(lg.settings.exchange_code, contest::kSerialNumbers)) {
+    lg.serials.emplace(con.disk, lg.aids.serial_per_band);
+    lg.serials->show_next(lg.band, lg.screen);
+  }
   if (lock == BandLock::Result::kUnavailable) lg.screen.message(kBandNotLockedMessage);
   // A band changed for the operator: what Enter would log now, and in which
   // time mode, so that it is not logged again unnoticed.

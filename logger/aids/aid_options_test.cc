@@ -1,7 +1,9 @@
 #include "logger/aids/aid_options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "aids/testing/data_files.h"
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 
 namespace logger {
 namespace {
@@ -147,6 +150,36 @@ TEST(AidOptions, AWrongRigOrAPortWithoutARigIsAUsageError) {
     EXPECT_EQ(r.status, console::kExitUsage);
     EXPECT_EQ(r.err, "logger: " + c.message + " (see 'logger --help')\n");
   }
+}
+
+// --serials is read against the contest in the current directory.
+TEST(AidOptions, SerialsOnlyInAContestWithSerialNumbers) {
+  console::testing::TempDir dir;
+  char* const was = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  // No contest here: the start-up is left to report it, as ever.
+  Read r = read({"--serials", "--serial-per-band"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_TRUE(r.request.serials);
+  EXPECT_TRUE(r.request.serial_per_band);
+
+  for (const int code : {16, 17, 48}) {
+    dir.write("HAMDES.DAT", contest::testing::ContestFile{.exchange_code = code}.bytes());
+    r = read({"--serials"});
+    EXPECT_EQ(r.status, std::nullopt) << code << ": " << r.err;
+  }
+  dir.write("HAMDES.DAT", contest::testing::ContestFile{.exchange_code = 9}.bytes());
+  r = read({"--serials"});
+  EXPECT_EQ(r.status, console::kExitUsage);
+  EXPECT_EQ(r.err,
+            "logger: option '--serials': this contest has no serial numbers (exchange code 9) "
+            "(see 'logger --help')\n");
+  r = read({"--serial-per-band"});
+  EXPECT_EQ(r.status, console::kExitUsage);
+  EXPECT_EQ(r.err, "logger: option '--serial-per-band' needs '--serials' (see 'logger --help')\n");
+  EXPECT_FALSE(read({}).request.serials);
+  ASSERT_EQ(chdir(was), 0);
+  std::free(was);
 }
 
 TEST(LoadedAids, ReadsTheListsThatWereAskedFor) {

@@ -38,7 +38,11 @@ struct OperatingAids {
   const aids::MasterList* master_list = nullptr;  // --scp: check partial, row 15
   const aids::Countries* countries = nullptr;     // --cty: the country, row 16
   aids::RigMonitor* rig = nullptr;                // --rig: the rig, row 16
-  bool rate = false;        // --rate: the contest's rate, row 3 from column 41
+  bool rate = false;  // --rate: the contest's rate, row 3 from column 41
+  // --serials: the serial number to send, row 3 from column 31, and
+  // SERIALS.DAT; --serial-per-band: a sequence of its own on each band.
+  bool serials = false;
+  bool serial_per_band = false;
   bool follow_rig = false;  // --follow-rig (with a rig): the band follows the rig's
 };
 

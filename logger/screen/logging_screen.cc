@@ -125,6 +125,12 @@ void LoggingScreen::show_multiplier_count(int count) {
       .text(console::number_text(static_cast<int16_t>(count)));
 }
 
+void LoggingScreen::show_serial_number(int number) {
+  std::string text = "NR " + std::to_string(number);
+  text.resize(kSerialNumberLastColumn - kSerialNumberColumn + 1, ' ');
+  put_text(kMultiplierRow, kSerialNumberColumn, kSerialNumberLastColumn, text);
+}
+
 void LoggingScreen::show_recent_entries(const InMemoryLog& log) {
   const int last = log.last();
   const int shown = kRecentEntriesLastRow - kRecentEntriesFirstRow + 1;

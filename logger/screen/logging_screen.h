@@ -5,7 +5,8 @@
 //
 //   row  1      header line, reverse video
 //   row  2      band line: band log file name, contest description
-//   row  3      multiplier count; the rate (columns 41-79)
+//   row  3      multiplier count; with --serials the serial number to
+//               send (columns 31-38); the rate (columns 41-79)
 //   rows 4-14   recent entries, the newest on row 14
 //   row  15     check partial: the master list's calls holding what is
 //               typed, those logged on the band in reverse video
@@ -60,6 +61,8 @@ class LoggingScreen {
   static constexpr int kHeaderRow = 1;
   static constexpr int kBandLineRow = 2;
   static constexpr int kMultiplierRow = 3;
+  static constexpr int kSerialNumberColumn = 31;
+  static constexpr int kSerialNumberLastColumn = 38;
   static constexpr int kRateColumn = 41;
   static constexpr int kRecentEntriesFirstRow = 4;
   static constexpr int kRecentEntriesLastRow = 14;
@@ -98,6 +101,9 @@ class LoggingScreen {
   void show_multiplier_count(int count);
   // Row 3 from column 41 (to 79): the rate text (as long as given).
   void show_rate(std::string_view text);
+  // Row 3, columns 31-38: "NR " and the serial number to send for the
+  // contact being typed; the cursor does not move.
+  void show_serial_number(int number);
   // Rows 4-14: the last eleven entries of `log`, newest on row 14; rows
   // above the first entry keep what they showed.
   void show_recent_entries(const InMemoryLog& log);
