@@ -1,7 +1,6 @@
 #include "export/sent_serials.h"
 
 #include <cstdio>
-#include <map>
 #include <optional>
 
 #include "console/errors.h"
@@ -21,8 +20,8 @@ std::vector<contest::SerialLine> read_serial_lines(console::Disk& disk) {
 
 }  // namespace
 
-std::vector<std::string> set_sent_serials(const ContestLog& log, std::vector<Contact>& contacts,
-                                          console::Disk& disk, bool wanted) {
+SentSerials sent_serials(const ContestLog& log, const std::vector<ContactRef>& contacts,
+                         console::Disk& disk, bool wanted) {
   if (!contest::includes_kind(log.settings.exchange_code, contest::kSerialNumbers)) return {};
   const std::vector<contest::SerialLine> lines = read_serial_lines(disk);
   if (lines.empty() && !wanted) return {};
@@ -31,31 +30,36 @@ std::vector<std::string> set_sent_serials(const ContestLog& log, std::vector<Con
   // entry, as the logger counts entries alike in band, date, time and call;
   // the entries left out of the file take theirs too.
   std::vector<contest::SerialContact> entries;
-  for (const LoggedEntry& e : log.entries)
-    entries.push_back(contest::SerialContact::of(e.band, e.prefix, e.suffix, e.date, e.time));
-  const std::vector<std::optional<int>> numbers = contest::SerialLedger(lines).numbers_of(entries);
-  std::map<const LoggedEntry*, int> held;
-  for (std::size_t i = 0; i < log.entries.size(); ++i)
-    if (numbers[i]) held[&log.entries[i]] = *numbers[i];
+  std::vector<std::size_t> first_of_band;  // place of each band's entry 1 in `entries`
+  for (const BandEntries& band : log.bands) {
+    first_of_band.push_back(entries.size());
+    for (int n = 1; n <= band.count(); ++n) {
+      const LoggedEntry e = band.entry(n);
+      entries.push_back(contest::SerialContact::of(e.band, e.prefix, e.suffix, e.date, e.time));
+    }
+  }
+  const std::vector<std::optional<int>> held = contest::SerialLedger(lines).numbers_of(entries);
 
-  std::vector<std::string> warnings;
+  SentSerials out;
   const std::string file(contest::kSerialsFileName);
   if (lines.empty())
-    warnings.push_back(file +
-                       " holds no serial numbers (logger --serials keeps them): each "
-                       "contact is numbered by its place in time");
+    out.warnings.push_back(file +
+                           " holds no serial numbers (logger --serials keeps them): each "
+                           "contact is numbered by its place in time");
+  out.numbers.reserve(contacts.size());
   for (std::size_t i = 0; i < contacts.size(); ++i) {
-    Contact& c = contacts[i];
-    if (const auto it = held.find(c.entry); it != held.end()) {
-      c.sent_serial = it->second;
+    const ContactRef& c = contacts[i];
+    if (const std::optional<int> number = held[first_of_band[c.band] + c.number - 1u]) {
+      out.numbers.push_back(*number);
       continue;
     }
-    c.sent_serial = static_cast<int>(i) + 1;
+    out.numbers.push_back(static_cast<int32_t>(i) + 1);
     if (!lines.empty())
-      warnings.push_back(entry_place(*c.entry) + ": no serial number in " + file + "; numbered " +
-                         std::to_string(c.sent_serial) + " by its place in time");
+      out.warnings.push_back(entry_place(log.bands[c.band].entry(c.number)) +
+                             ": no serial number in " + file + "; numbered " +
+                             std::to_string(i + 1) + " by its place in time");
   }
-  return warnings;
+  return out;
 }
 
 std::string sent_with_serial(std::string_view sent, int number) {

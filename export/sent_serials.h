@@ -3,6 +3,7 @@
 // contest directory holds it, matched by band, date, time and call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +17,22 @@ class Disk;
 
 namespace contest_export {
 
-// Sets each contact's `sent_serial` in a contest whose exchange includes
+// The serial numbers sent with `contacts` (those of make_contacts, in
+// their order) and the warnings on them.
+struct SentSerials {
+  // One number a contact, beside its place in the order; empty: none.
+  std::vector<int32_t> numbers;
+  std::vector<std::string> warnings;
+};
+
+// The serial number of each contact in a contest whose exchange includes
 // serial numbers, when SERIALS.DAT holds numbers or `wanted` (the sent
 // exchange names the number). A contact the file holds no number for (one
 // logged before the numbers were kept, or the file lost) is numbered by
-// its place in time, with a warning. Returns the warnings; nothing is done
-// in another contest. A file that cannot be read: ExportError.
-std::vector<std::string> set_sent_serials(const ContestLog& log, std::vector<Contact>& contacts,
-                                          console::Disk& disk, bool wanted);
+// its place in time, with a warning. Nothing in another contest. A file
+// that cannot be read: ExportError.
+SentSerials sent_serials(const ContestLog& log, const std::vector<ContactRef>& contacts,
+                         console::Disk& disk, bool wanted);
 
 // The sent exchange with each '#' replaced by `number`, zero-padded to three
 // digits as contesters send it ("599 #" and 1 give "599 001").
