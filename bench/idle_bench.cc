@@ -39,7 +39,8 @@ std::string logger_path() {
 // as it comes, so it never waits on a full terminal.
 class PtyLogger {
  public:
-  explicit PtyLogger(const std::string& dir) {
+  // `option`: one command-line option, or none.
+  explicit PtyLogger(const std::string& dir, const char* option = nullptr) {
     struct winsize ws = {};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -49,7 +50,7 @@ class PtyLogger {
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
       const std::string path = logger_path();
-      execl(path.c_str(), "logger", static_cast<char*>(nullptr));
+      execl(path.c_str(), "logger", option, static_cast<char*>(nullptr));
       _exit(127);
     }
     reader_ = std::thread([this] {
@@ -131,10 +132,11 @@ bool at_logging_screen(PtyLogger& logger) {
   return logger.wait_for("SECTIONS WORKED:");
 }
 
-// Wake-ups a second of the idle logger, over 3 s per iteration.
-void BM_IdleWakeups(benchmark::State& state) {
+// Wake-ups a second of the idle logger, over 3 s per iteration; with
+// `option` on its command line (--rate: its timer goes off once a minute).
+void idle_wakeups(benchmark::State& state, const char* option) {
   Contest contest;
-  PtyLogger logger(contest.dir.path());
+  PtyLogger logger(contest.dir.path(), option);
   if (!at_logging_screen(logger)) {
     state.SkipWithError("the logger did not reach its logging screen");
     return;
@@ -151,7 +153,10 @@ void BM_IdleWakeups(benchmark::State& state) {
   }
   state.counters["wakeups_per_s"] = static_cast<double>(wakeups) / seconds;
 }
+void BM_IdleWakeups(benchmark::State& state) { idle_wakeups(state, nullptr); }
+void BM_IdleWakeupsWithRate(benchmark::State& state) { idle_wakeups(state, "--rate"); }
 BENCHMARK(BM_IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleWakeupsWithRate)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Failed reads (EAGAIN and the like) per contact typed a key at a time,
 // 15 ms apart, as strace sees them in every thread.

@@ -1,12 +1,14 @@
 // The start-up's load of a full band (2000 records read, log lines built,
 // each entry inserted into the sorted call index and its exchange added to
-// the worked exchanges table) and one search of a full sorted call index.
+// the worked exchanges table), one search of a full sorted call index, and
+// the serial number to send read from a big contest's SERIALS.DAT.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "console/testing/fakes.h"
+#include "contest/serial_numbers.h"
 #include "contest/testing/file_bytes.h"
 #include "logger/band/band.h"
 #include "logger/band/call_index.h"
@@ -105,3 +107,27 @@ void BM_SearchFullIndex(benchmark::State& state) {
 BENCHMARK(BM_SearchFullIndex)->Arg(0)->Arg(1);
 
 }  // namespace
+
+// The number to send read from the SERIALS.DAT of a big contest (8000
+// numbers given over four bands, each tenth later moved by an edit): the
+// file read whole, its lines parsed and the ledger built, as the first call
+// of each contact and each commit with --serials do it.
+void BM_NextSerialNumberOfABigContest(benchmark::State& state) {
+  console::testing::TestConsole tc;
+  std::string file;
+  for (int i = 1; i <= 8000; ++i) {
+    const char* band = i % 4 == 0 ? "80" : i % 4 == 1 ? "40" : i % 4 == 2 ? "20" : "15";
+    const contest::SerialContact contact{
+        band, "01-15-85", "14:02",
+        contest::SerialContact::of(band, prefix_of(i), suffix_of(i), "", "").call};
+    file += contest::SerialLine{i, contest::SerialLine::Kind::kGiven, contact}.text();
+    if (i % 10 == 0)
+      file += contest::SerialLine{i, contest::SerialLine::Kind::kMoved, contact}.text();
+  }
+  tc.dir.write(std::string(contest::kSerialsFileName), file);
+  contest::SerialNumbersFile serials(tc.posix, false);
+  int next = 0;
+  for (auto _ : state) next = serials.next("20");
+  if (next != 8001) state.SkipWithError("file not read whole");
+}
+BENCHMARK(BM_NextSerialNumberOfABigContest)->Unit(benchmark::kMicrosecond);

@@ -38,6 +38,13 @@ class BandLock {
   Result take(std::string_view band_file);
   void release();
   bool held() const { return fd_ >= 0; }
+  // This lock and `other`, of the same disk, trade what they hold: a band
+  // locked ahead is handed to the lock that works it.
+  void swap(BandLock& other) noexcept {
+    const int fd = fd_;
+    fd_ = other.fd_;
+    other.fd_ = fd;
+  }
 
  private:
   console::Disk& disk_;

@@ -65,22 +65,30 @@ BandLogRecord BandLogFile::read(int r) {
 }
 
 void BandLogFile::read_entries(const std::function<void(int, const BandLogRecord&)>& entry) {
+  const std::string records = read_entry_records();
+  const std::string_view all(records);
+  for (std::size_t offset = 0; offset < all.size(); offset += kRecordLength)
+    entry(static_cast<int>(offset / kRecordLength) + 1,
+          BandLogRecord::of_bytes(all.substr(offset, kRecordLength)));
+}
+
+std::string BandLogFile::read_entry_records() {
   // A record counts once the file holds its status byte: a file cut inside
   // a record keeps that record, and one that lost its marker ends where its
   // bytes end instead of reading on through zero bytes to record 2000.
   const long long size = files_->record_file_size(number_);
   const long long in_file = (size + kRecordLength - 1) / kRecordLength;
   const int records = static_cast<int>(std::min<long long>(in_file, kMaxEntries));
-  const std::string bytes = files_->read_records(number_, 1, records);
-  const std::string_view all(bytes);
-  for (int r = 1; r <= records; ++r) {
-    const auto offset = static_cast<std::size_t>(r - 1) * kRecordLength;
-    // A file that shrank since its size was taken reads on as zero bytes.
-    const BandLogRecord record =
-        BandLogRecord::of_bytes(offset < all.size() ? all.substr(offset) : std::string_view{});
-    if (record.is_end_of_log_marker()) return;
-    entry(r, record);
+  std::string bytes = files_->read_records(number_, 1, records);
+  // A file that shrank since its size was taken reads on as zero bytes.
+  bytes.resize(static_cast<std::size_t>(records) * kRecordLength, '\0');
+  for (std::size_t offset = 0; offset < bytes.size(); offset += kRecordLength) {
+    if (bytes[offset] == kEndOfLogMarker) {
+      bytes.resize(offset);
+      break;
+    }
   }
+  return bytes;
 }
 
 void BandLogFile::write(int r, const BandLogRecord& record) {

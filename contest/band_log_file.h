@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "contest/band_log.h"
@@ -55,6 +56,10 @@ class BandLogFile {
   // reads as zero bytes past the end). The records are read in one read,
   // never more of the file than those 2000 records, however long it is.
   void read_entries(const std::function<void(int, const BandLogRecord&)>& entry);
+  // The same load as bytes: the records of the entries, 55 bytes each in
+  // file order (a record cut short filled with zero bytes), read in one
+  // read; the marker and what follows it are not kept.
+  std::string read_entry_records();
 
   // Writes `record` as entry n, with the end-of-log marker after it. The
   // marker goes to the disk first: a failure between the two writes leaves

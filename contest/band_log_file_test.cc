@@ -178,6 +178,41 @@ TEST(BandLogFileLoad, OneReadOfAtMostTwoThousandRecords) {
   }
 }
 
+// The entries' bytes, as log_export takes them, are the records the load
+// hands out one by one: up to the marker, a record cut short filled with
+// zero bytes, nothing of the marker or after it.
+TEST(BandLogFileLoad, EntryRecordsAreTheLoadsRecordsAsBytes) {
+  const std::string k2ab = kK2ab.bytes();
+  const Record w1aw{.prefix = "W1", .suffix = "AW", .mode = "CW"};
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string records;
+  } cases[] = {
+      {"two entries, the marker, an old marker after it",
+       testing::band_log({k2ab, w1aw.bytes(), w1aw.marker().bytes(), k2ab, kK2ab.marker().bytes()}),
+       k2ab + w1aw.bytes()},
+      {"the marker in record 1", testing::kEmptyBandLog, ""},
+      {"cut inside record 2, no marker", k2ab + w1aw.bytes().substr(0, 20),
+       k2ab + w1aw.bytes().substr(0, 20) + std::string(35, '\0')},
+      {"two whole records, no marker", k2ab + w1aw.bytes(), k2ab + w1aw.bytes()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::testing::TempDir dir;
+    dir.write("HM20.DAT", c.file);
+    ReadLengths disk(dir.path());
+    console::Files files(disk);
+    EXPECT_EQ(BandLogFile(files, "HM20.DAT", Mode::kRead).read_entry_records(), c.records);
+    EXPECT_LE(disk.lengths.size(), 1u);
+    std::string loaded;
+    BandLogFile(files, "HM20.DAT", Mode::kRead).read_entries([&](int, const BandLogRecord& r) {
+      loaded += r.bytes();
+    });
+    EXPECT_EQ(loaded, c.records);
+  }
+}
+
 TEST(BandLogFileLoad, AnEmptyFileIsNotRead) {
   console::testing::TempDir dir;
   dir.write("HM20.DAT", "");

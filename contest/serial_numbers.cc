@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "console/ascii.h"
 #include "console/disk.h"
@@ -35,24 +38,31 @@ bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A date MM-DD-YY and a time HH:MM as the band log stores them.
-bool looks_like_date(std::string_view d) {
-  return d.size() == 8 && all_digits(d.substr(0, 2)) && d[2] == '-' && all_digits(d.substr(3, 2)) &&
-         d[5] == '-' && all_digits(d.substr(6, 2));
+// The date and time of a contact as its record holds them: MM-DD-YY and
+// HH:MM as the logger stamps them, though a manual time may be blank or
+// anything four digits and a colon make, and an edit may leave any text.
+// Only a control character (the end-of-file byte, a line cut) is none.
+bool printable(std::string_view s) {
+  return std::none_of(s.begin(), s.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
-
-bool looks_like_time(std::string_view t) {
-  return t.size() == 5 && all_digits(t.substr(0, 2)) && t[2] == ':' && all_digits(t.substr(3, 2));
+bool holds_a_contact(const SerialLine& line) {
+  return line.kind == SerialLine::Kind::kGiven || line.kind == SerialLine::Kind::kMoved;
 }
-
-bool holds_a_contact(const SerialLine& line) { return line.kind != SerialLine::Kind::kTakenBack; }
 
 }  // namespace
 
 SerialContact SerialContact::of(std::string_view band, std::string_view prefix,
                                 std::string_view suffix, std::string_view date,
                                 std::string_view time) {
-  return {trimmed_right(band), std::string(date), std::string(time),
+  // Cut or padded to the line's columns, as the band log record holds the
+  // date and time.
+  const auto fitted = [](std::string_view s, std::size_t width) {
+    std::string out(s.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+  };
+  return {trimmed_right(band.substr(0, kBandWidth)), fitted(date, 8), fitted(time, 5),
           without_blanks(std::string(prefix) + std::string(suffix))};
 }
 
@@ -80,14 +90,14 @@ std::optional<SerialLine> SerialLine::parse(std::string_view text) {
   SerialLine line;
   line.number = std::stoi(std::string(number));
   const char kind = text[kKindColumn];
-  if (kind != 'G' && kind != 'E' && kind != 'U') return std::nullopt;
+  if (kind != 'G' && kind != 'E' && kind != 'U' && kind != 'D') return std::nullopt;
   line.kind = static_cast<Kind>(kind);
   line.contact.band = trimmed_right(text.substr(kBandColumn, kBandWidth));
   line.contact.date = std::string(text.substr(kDateColumn, 8));
   line.contact.time = std::string(text.substr(kTimeColumn, 5));
   line.contact.call = without_blanks(text.substr(kCallColumn));
-  if (line.number < 1 || line.contact.band.empty() || !looks_like_date(line.contact.date) ||
-      !looks_like_time(line.contact.time) || line.contact.call.empty())
+  if (line.number < 1 || line.contact.band.empty() || !printable(line.contact.date) ||
+      !printable(line.contact.time) || line.contact.call.empty() || !printable(line.contact.call))
     return std::nullopt;
   return line;
 }
@@ -112,38 +122,69 @@ SerialLedger::SerialLedger(const std::vector<SerialLine>& lines) {
   // known by its band too (an edit never moves a contact to another band).
   struct Entry {
     int number;
-    std::string band;
     const SerialLine* last;
+    const SerialLine* before;  // the line before the last
   };
   std::vector<Entry> entries;
+  std::map<std::pair<int, std::string_view>, std::size_t> place;  // of each number on its band
   for (const SerialLine& line : lines) {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
-      return e.number == line.number && e.band == line.contact.band;
-    });
-    if (it == entries.end())
-      entries.push_back({line.number, line.contact.band, &line});
-    else
-      it->last = &line;
+    const auto [it, first] = place.try_emplace({line.number, line.contact.band}, entries.size());
+    if (first) {
+      entries.push_back({line.number, &line, nullptr});
+    } else {
+      entries[it->second].before = entries[it->second].last;
+      entries[it->second].last = &line;
+    }
   }
-  for (const Entry& e : entries)
-    if (holds_a_contact(*e.last)) held_.push_back({e.number, e.last->contact});
-  claimed_.assign(held_.size(), false);
+  for (const Entry& e : entries) {
+    if (holds_a_contact(*e.last)) {
+      Held h{e.number, e.last->contact, std::nullopt};
+      if (e.last->kind == SerialLine::Kind::kMoved && e.before != nullptr &&
+          holds_a_contact(*e.before))
+        h.before_edit = e.before->contact;
+      held_.push_back(std::move(h));
+    } else if (e.last->kind == SerialLine::Kind::kDeleted) {
+      unused_.push_back({e.number, e.last->contact, std::nullopt});
+    }
+  }
 }
 
 int SerialLedger::next(std::string_view band, bool per_band) const {
   int highest = 0;
-  for (const Held& h : held_)
-    if (!per_band || h.contact.band == band) highest = std::max(highest, h.number);
+  for (const std::vector<Held>* list : {&held_, &unused_})
+    for (const Held& h : *list)
+      if (!per_band || h.contact.band == band) highest = std::max(highest, h.number);
   return highest + 1;
 }
 
-std::optional<int> SerialLedger::claim(const SerialContact& contact) {
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    if (claimed_[i] || !(held_[i].contact == contact)) continue;
-    claimed_[i] = true;
-    return held_[i].number;
+std::vector<std::optional<int>> SerialLedger::numbers_of(
+    const std::vector<SerialContact>& contacts) const {
+  const auto key_of = [](const SerialContact& c) {
+    return c.band + '\n' + c.date + '\n' + c.time + '\n' + c.call;
+  };
+  // The places in held_ of each contact's numbers, the first in file order
+  // last, so that each claim takes the last.
+  std::unordered_map<std::string, std::vector<std::size_t>> unclaimed;
+  for (std::size_t i = held_.size(); i-- > 0;) unclaimed[key_of(held_[i].contact)].push_back(i);
+  std::vector<bool> claimed(held_.size(), false);
+  std::vector<std::optional<int>> numbers(contacts.size());
+  for (std::size_t c = 0; c < contacts.size(); ++c) {
+    const auto it = unclaimed.find(key_of(contacts[c]));
+    if (it == unclaimed.end() || it->second.empty()) continue;
+    claimed[it->second.back()] = true;
+    numbers[c] = held_[it->second.back()].number;
+    it->second.pop_back();
   }
-  return std::nullopt;
+  for (std::size_t c = 0; c < contacts.size(); ++c) {
+    if (numbers[c]) continue;
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+      if (claimed[i] || !held_[i].before_edit || !(*held_[i].before_edit == contacts[c])) continue;
+      claimed[i] = true;
+      numbers[c] = held_[i].number;
+      break;
+    }
+  }
+  return numbers;
 }
 
 template <typename Step>
@@ -231,11 +272,30 @@ int SerialNumbersFile::give(const SerialContact& contact) {
   });
 }
 
-bool SerialNumbersFile::take_back(int number, const SerialContact& contact) {
+int SerialNumbersFile::give(const SerialContact& contact, int number) {
   return locked([&](const std::vector<SerialLine>& lines, auto append) {
-    if (SerialLedger(lines).next(contact.band, per_band_) != number + 1) return false;
+    const SerialLedger ledger(lines);
+    const std::vector<SerialLedger::Held>& held = ledger.held();
+    const bool free = std::none_of(held.begin(), held.end(), [&](const SerialLedger::Held& h) {
+      return h.number == number && (!per_band_ || h.contact.band == contact.band);
+    });
+    const int given = free ? number : ledger.next(contact.band, per_band_);
+    append(SerialLine{given, SerialLine::Kind::kGiven, contact});
+    return given;
+  });
+}
+
+void SerialNumbersFile::take_back(int number, const SerialContact& contact) {
+  locked([&](const std::vector<SerialLine>&, auto append) {
     append(SerialLine{number, SerialLine::Kind::kTakenBack, contact});
-    return true;
+    return 0;
+  });
+}
+
+void SerialNumbersFile::leave_unused(int number, const SerialContact& contact) {
+  locked([&](const std::vector<SerialLine>&, auto append) {
+    append(SerialLine{number, SerialLine::Kind::kDeleted, contact});
+    return 0;
   });
 }
 

@@ -9,7 +9,8 @@
 //
 //   columns  1-5   the number, right-aligned
 //            7     G given to a contact at its commit, E moved to the
-//                  contact an edit left, U taken back by an undo
+//                  contact an edit left, U taken back by an undo, D left
+//                  unused by a delete
 //            9-14  the band, as the log names it, padded with blanks
 //            16-23 the contact's date, MM-DD-YY
 //            25-29 its time, HH:MM
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace console {
@@ -42,15 +44,17 @@ struct SerialContact {
   std::string time;  // HH:MM
   std::string call;  // the call sign, capitals, no blanks
 
-  // The contact of a band log record's fields: the call of its prefix and
-  // suffix fields, blanks removed, in capitals.
+  // The contact of a band log record's fields: the band as the line's
+  // column holds it, the date and time as the record's fields (cut or
+  // padded to 8 and 5), the call of its prefix and suffix fields, blanks
+  // removed, in capitals.
   static SerialContact of(std::string_view band, std::string_view prefix, std::string_view suffix,
                           std::string_view date, std::string_view time);
   friend bool operator==(const SerialContact&, const SerialContact&) = default;
 };
 
 struct SerialLine {
-  enum class Kind : char { kGiven = 'G', kMoved = 'E', kTakenBack = 'U' };
+  enum class Kind : char { kGiven = 'G', kMoved = 'E', kTakenBack = 'U', kDeleted = 'D' };
   int number = 0;
   Kind kind = Kind::kGiven;
   SerialContact contact;
@@ -67,34 +71,43 @@ struct SerialLine {
 std::vector<SerialLine> parse_serial_lines(std::string_view file_bytes);
 
 // What the lines say, after the last word of each number: which contact
-// holds it (nothing for a number taken back).
+// holds it (nothing for a number taken back or left unused by a delete).
 class SerialLedger {
  public:
   explicit SerialLedger(const std::vector<SerialLine>& lines);
 
   // The number the next contact gets: one more than the highest number a
-  // contact holds (on `band` alone with `per_band`), so a deleted
-  // contact's number is never given again, and one taken back by an undo
-  // is given again when it was the last.
+  // contact holds or a delete left unused (on `band` alone with
+  // `per_band`), so a deleted contact's number is never given again, and
+  // one taken back by an undo is given again when it was the last.
   int next(std::string_view band, bool per_band) const;
 
   // The numbers the contacts hold, in the order the file gave them
   // (several contacts alike in band, date, time and call take them in that
-  // order). Each number once, taken back ones left out.
+  // order). Each number once on its band, those taken back or left unused
+  // left out.
   struct Held {
     int number;
     SerialContact contact;
+    // Moved by an edit: the contact it held before the last edit.
+    std::optional<SerialContact> before_edit;
   };
   const std::vector<Held>& held() const { return held_; }
 
-  // The number a contact holds: the first not yet claimed of the numbers
-  // held by contacts like it, so repeated calls for alike contacts give
-  // their numbers in file order. Nothing when no number is left for it.
-  std::optional<int> claim(const SerialContact& contact);
+  // The number each of `contacts` holds (those of a log, in log order),
+  // nothing for one the file holds none for. Contacts alike in band, date,
+  // time and call take the numbers held by such contacts in file order.
+  // An edit's line goes to the disk before the edited record: a contact
+  // still as it stood before its last edit (the edit cut off between the
+  // two) keeps the number the edit moved, when no contact holds it as
+  // edited.
+  std::vector<std::optional<int>> numbers_of(const std::vector<SerialContact>& contacts) const;
 
  private:
   std::vector<Held> held_;
-  std::vector<bool> claimed_;
+  // The numbers left unused by a delete, with their bands: never given
+  // again.
+  std::vector<Held> unused_;
 };
 
 // The numbers file of a contest directory, read and appended by one
@@ -111,10 +124,18 @@ class SerialNumbersFile {
   int next(std::string_view band);
   // Gives the next free number to `contact` and returns it.
   int give(const SerialContact& contact);
-  // An undo of `contact`, which holds `number`: the number is taken back
-  // when no later one was given (on its band with per-band numbers);
-  // otherwise it stays a gap. Whether it was taken back.
-  bool take_back(int number, const SerialContact& contact);
+  // Gives `number`, the number shown for it, to `contact` and returns it;
+  // when another contact holds it already (another position gave it since
+  // it was shown), gives the next free number instead and returns that, so
+  // no number is ever given twice.
+  int give(const SerialContact& contact, int number);
+  // An undo of `contact`, which holds `number`: the number is free again.
+  // When no later one was given (on its band with per-band numbers) the
+  // next contact anywhere gets it; otherwise only a position that gives it
+  // itself (the one that took it back, logging the contact again).
+  void take_back(int number, const SerialContact& contact);
+  // A delete of `contact`, which holds `number`: the number stays unused.
+  void leave_unused(int number, const SerialContact& contact);
   // An edit: `number` moves to the contact the edit left.
   void move(int number, const SerialContact& contact);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,14 @@ TEST(SerialLine, TextThatIsNotALineIsPassedOver) {
            "    0 G 20     01-15-85 14:02 K2AB",  // no number 0
            "  1 7 G 20     01-15-85 14:02 K2AB",
            "   17 G        01-15-85 14:02 K2AB",  // no band
-           "   17 G 20     01/15/85 14:02 K2AB",
-           "   17 G 20     01-15-85 1402  K2AB",
+           "   17 G 20     01-15-85 14:02 K2\x1a",
            "\x1a\x1a\x1a",
        }) {
     EXPECT_EQ(SerialLine::parse(text), std::nullopt) << text;
   }
+  // A contact's date and time as its record holds them, whatever they are:
+  // a manual time never typed is blank.
+  EXPECT_EQ(SerialLine::parse("   17 G 20     01-15-85       K2AB")->contact.time, "     ");
   // A last line without its line end was cut by a power cut.
   EXPECT_EQ(parse_serial_lines("    1 G 20     01-15-85 14:02 K2AB\r\n"
                                "    2 G 20     01-15-85 14:03 W1")
@@ -64,9 +67,14 @@ TEST(SerialLedger, GapsStayAndTheLastTakenBackIsGivenAgain) {
   EXPECT_EQ(ledger.next("20", true), 2);
   EXPECT_EQ(ledger.next("80", true), 1);
   ASSERT_EQ(ledger.held().size(), 2u);
-  EXPECT_EQ(ledger.claim(contact("40", "W1AW")), std::nullopt);  // the edit moved it
-  EXPECT_EQ(ledger.claim(contact("40", "W1AX")), 2);
-  EXPECT_EQ(ledger.claim(contact("20", "VE3XYZ")), std::nullopt);
+  using Numbers = std::vector<std::optional<int>>;
+  // The edit moved 2 to W1AX; the number taken back is held by none.
+  EXPECT_EQ(ledger.numbers_of({contact("40", "W1AW"), contact("40", "W1AX"),
+                               contact("20", "VE3XYZ"), contact("20", "K2AB")}),
+            (Numbers{std::nullopt, 2, std::nullopt, 1}));
+  // An edit cut off after its line, before its record: the contact as it
+  // stood keeps its number.
+  EXPECT_EQ(ledger.numbers_of({contact("20", "K2AB"), contact("40", "W1AW")}), (Numbers{1, 2}));
 
   // A deleted contact keeps its number in the file: it is never given again.
   SerialLedger after_delete(
@@ -78,9 +86,9 @@ TEST(SerialLedger, AlikeContactsTakeTheirNumbersInFileOrder) {
   SerialLedger ledger({{4, Kind::kGiven, contact("20", "K2AB")},
                        {5, Kind::kGiven, contact("20", "W1AW")},
                        {6, Kind::kGiven, contact("20", "K2AB")}});
-  EXPECT_EQ(ledger.claim(contact("20", "K2AB")), 4);
-  EXPECT_EQ(ledger.claim(contact("20", "K2AB")), 6);
-  EXPECT_EQ(ledger.claim(contact("20", "K2AB")), std::nullopt);
+  EXPECT_EQ(ledger.numbers_of({contact("20", "K2AB"), contact("20", "W1AW"), contact("20", "K2AB"),
+                               contact("20", "K2AB")}),
+            (std::vector<std::optional<int>>{4, 5, 6, std::nullopt}));
 }
 
 TEST(SerialNumbersFile, TwoPositionsShareOneSequenceAndEachLineIsSyncedBeforeItReturns) {
@@ -104,22 +112,45 @@ TEST(SerialNumbersFile, TwoPositionsShareOneSequenceAndEachLineIsSyncedBeforeItR
   EXPECT_EQ(recorded.open_files(), 0);  // the lock and the file let go
 }
 
-TEST(SerialNumbersFile, UndoTakesBackOnlyTheLastNumberGivenAndEditsMoveIt) {
+TEST(SerialNumbersFile, UndoFreesItsNumberDeleteLeavesAGapAndEditsMoveIt) {
   console::testing::TempDir dir;
   console::PosixDisk disk(dir.path());
   SerialNumbersFile file(disk, false);
   file.give(contact("20", "K2AB"));
   file.give(contact("20", "W1AW"));
-  EXPECT_FALSE(file.take_back(1, contact("20", "K2AB")));
-  EXPECT_TRUE(file.take_back(2, contact("20", "W1AW")));
-  EXPECT_EQ(file.give(contact("20", "W1AW", "14:05")), 2);
-  file.move(1, contact("20", "K2AC"));
+  file.take_back(2, contact("20", "W1AW"));
+  EXPECT_EQ(file.next("20"), 2);  // the last one given comes back
+  EXPECT_EQ(file.give(contact("20", "W1AW", "14:05"), 2), 2);
+  file.take_back(1, contact("20", "K2AB"));
+  EXPECT_EQ(file.next("20"), 3);  // not the last: only its own position gives it again
+  file.move(2, contact("20", "W1AX", "14:05"));
+  file.leave_unused(2, contact("20", "W1AX", "14:05"));
+  EXPECT_EQ(file.next("20"), 3);  // a deleted contact's number is never given again
   EXPECT_EQ(dir.read("SERIALS.DAT"),
             "    1 G 20     01-15-85 14:02 K2AB\r\n"
             "    2 G 20     01-15-85 14:02 W1AW\r\n"
             "    2 U 20     01-15-85 14:02 W1AW\r\n"
             "    2 G 20     01-15-85 14:05 W1AW\r\n"
-            "    1 E 20     01-15-85 14:02 K2AC\r\n");
+            "    1 U 20     01-15-85 14:02 K2AB\r\n"
+            "    2 E 20     01-15-85 14:05 W1AX\r\n"
+            "    2 D 20     01-15-85 14:05 W1AX\r\n");
+  SerialLedger ledger(file.read());
+  EXPECT_TRUE(ledger.held().empty());
+  EXPECT_EQ(ledger.numbers_of({contact("20", "W1AX", "14:05")}),
+            std::vector<std::optional<int>>{std::nullopt});
+}
+
+TEST(SerialNumbersFile, ANumberAnotherPositionGaveMeanwhileIsNotGivenTwice) {
+  console::testing::TempDir dir;
+  console::PosixDisk disk20(dir.path()), disk40(dir.path());
+  SerialNumbersFile on20(disk20, false), on40(disk40, false);
+  const int shown = on20.next("20");
+  EXPECT_EQ(on40.give(contact("40", "W1AW"), on40.next("40")), 1);
+  EXPECT_EQ(on20.give(contact("20", "K2AB"), shown), 2);
+  SerialLedger ledger(on20.read());
+  EXPECT_EQ(ledger.numbers_of({contact("40", "W1AW"), contact("20", "K2AB")}),
+            (std::vector<std::optional<int>>{1, 2}));
+  EXPECT_EQ(ledger.next("20", false), 3);
 }
 
 TEST(SerialNumbersFile, PerBandSequencesAndALineCutShortClosedFirst) {

@@ -214,11 +214,13 @@ console::ProgramDescription export_program(CommandLine& cl) {
              })),
       option("contest", 0, "NAME", "the contest name, for example ARRL-FD",
              word([&o](const std::string& v) { o.contest = v; })),
-      // The sent exchange is taken as it stands; a number sent that changes
-      // from contact to contact would be worked out in the writer.
+      // The sent exchange is taken as it stands; the writer puts each
+      // contact's serial number in place of a '#'.
       option("sent", 0, "EXCHANGE",
              "the sent exchange as it stands on each QSO line,\n"
-             "for example \"2A NNJ\" (required for Cabrillo)",
+             "for example \"2A NNJ\" (required for Cabrillo); a\n"
+             "# in it is the serial number sent (001), as\n"
+             "SERIALS.DAT holds it",
              text([&o](const std::string& v) { o.sent = console::ascii_upper(single_blanks(v)); })),
       option("rst-sent", 0, "RST",
              "the sent report (default 599 in CW, 59 in phone;\n"

@@ -27,8 +27,11 @@ bool all_of(std::string_view s, bool (*pred)(char)) {
 // A field without its padding: the zero bytes at its end (a record cut by
 // the end of its file reads on as zero bytes), then blanks at both ends. A
 // zero byte anywhere else stays, as the byte it is.
-std::string trimmed(std::string_view s) {
-  return std::string(console::trimmed(console::trimmed_end(s, std::string_view("\0", 1))));
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == '\0') s.remove_suffix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
 }
 
 // The civil day of a date; not ok() for a date that is no real day.
@@ -126,6 +129,16 @@ DateTime add_minutes(const DateTime& t, int minutes) {
   return out;
 }
 
+int minutes_since_epoch(const DateTime& t) {
+  using namespace std::chrono;
+  const sys_days day(civil_day(t.year, t.month, t.day));
+  return static_cast<int>(day.time_since_epoch().count()) * 1440 + t.hour * 60 + t.minute;
+}
+
+DateTime date_time_at(int minutes_since_epoch) {
+  return add_minutes({1970, 1, 1, 0, 0}, minutes_since_epoch);
+}
+
 bool has_signal_report(int16_t exchange_code) {
   return !contest::includes_kind(exchange_code, contest::kFieldDay);
 }
@@ -153,15 +166,15 @@ std::string operator_as_typed(std::string_view field) {
       out += c;
     }
   }
-  return trimmed(out);
+  return std::string(trimmed(out));
 }
 
 ReceivedExchange received_exchange(int16_t code, std::string_view rst_field,
                                    std::string_view exchange_field, Zones zones) {
   using contest::includes_kind;
   ReceivedExchange r;
-  const std::string rst = trimmed(rst_field);
-  const std::string ex = trimmed(exchange_field);
+  const std::string rst(trimmed(rst_field));
+  const std::string ex(trimmed(exchange_field));
   const bool field_day = includes_kind(code, contest::kFieldDay);
   if (!field_day) r.rst = rst;
   // In a WPX contest the exchange field holds the call's own prefix: only
@@ -207,19 +220,19 @@ std::string entry_fault(const LoggedEntry& e, int16_t code, const ContactRules& 
     return "date " + quoted(e.date) + " or time " + quoted(e.time) + " cannot be read";
   if (const std::string mode = console::ascii_upper(e.mode); mode != "PH" && mode != "CW")
     return "mode " + quoted(e.mode) + " is neither PH nor CW";
-  const std::pair<const char*, const std::string*> fields[] = {{"call prefix", &e.prefix},
-                                                               {"call suffix", &e.suffix},
-                                                               {"exchange", &e.exchange},
-                                                               {"RST value", &e.rst}};
+  const std::pair<const char*, std::string_view> fields[] = {{"call prefix", e.prefix},
+                                                             {"call suffix", e.suffix},
+                                                             {"exchange", e.exchange},
+                                                             {"RST value", e.rst}};
   for (const auto& [name, value] : fields)
-    if (any_unprintable(trimmed(*value)))
-      return std::string(name) + " " + quoted(*value) + " holds a byte that is not printable ASCII";
+    if (any_unprintable(trimmed(value)))
+      return std::string(name) + " " + quoted(value) + " holds a byte that is not printable ASCII";
   if (any_unprintable(operator_as_typed(e.op)))
     return "operator call sign " + quoted(e.op) + " holds a byte that is not printable ASCII";
   if (trimmed(contest::call_display_form(e.prefix, e.suffix)).empty()) return "no call sign";
   if (!rules.whole_exchange) return "";
 
-  const std::string rst = trimmed(e.rst), exchange = trimmed(e.exchange);
+  const std::string_view rst = trimmed(e.rst), exchange = trimmed(e.exchange);
   const bool field_day = !has_signal_report(code);
   if (rst.empty()) return field_day ? "no Field Day class" : "no signal report";
   if (rst.find(' ') != std::string::npos) return "RST value " + quoted(e.rst) + " is not one word";
@@ -236,7 +249,12 @@ std::string entry_fault(const LoggedEntry& e, int16_t code, const ContactRules& 
 }  // namespace
 
 std::string entry_place(const LoggedEntry& entry) {
-  return "band " + entry.band + " (" + entry.file + "), entry " + std::to_string(entry.number);
+  std::string place = "band ";
+  place += entry.band;
+  place += " (";
+  place += entry.file;
+  place += "), entry ";
+  return place + std::to_string(entry.number);
 }
 
 WrittenFrequency written_frequency(const LoggedEntry& entry, const contest::BandInfo& band) {
@@ -255,32 +273,46 @@ WrittenFrequency written_frequency(const LoggedEntry& entry, const contest::Band
 Contacts make_contacts(const ContestLog& log, const ContactRules& rules) {
   const int16_t code = log.settings.exchange_code;
   Contacts out;
-  for (const LoggedEntry& e : log.entries) {
-    if (const std::string fault = entry_fault(e, code, rules); !fault.empty()) {
-      out.skipped.push_back(entry_place(e) + ": " + fault + "; skipped");
-      continue;
+  std::size_t entries = 0;
+  for (const BandEntries& band : log.bands) entries += static_cast<std::size_t>(band.count());
+  out.contacts.reserve(entries);
+  for (std::size_t b = 0; b < log.bands.size(); ++b) {
+    const BandEntries& band = log.bands[b];
+    for (int n = 1; n <= band.count(); ++n) {
+      const LoggedEntry e = band.entry(n);
+      if (const std::string fault = entry_fault(e, code, rules); !fault.empty()) {
+        out.skipped.push_back(entry_place(e) + ": " + fault + "; skipped");
+        continue;
+      }
+      const DateTime logged = *read_log_date_time(e.date, e.time);
+      out.contacts.push_back({minutes_since_epoch(logged) - rules.utc_offset_minutes,
+                              static_cast<uint32_t>(b), static_cast<uint16_t>(n)});
     }
-    Contact c;
-    c.entry = &e;
-    c.utc = add_minutes(*read_log_date_time(e.date, e.time), -rules.utc_offset_minutes);
-    // A hand-edited band log file may hold small letters; the files a
-    // sponsor or a logbook reads take calls, exchanges and modes in
-    // capitals, as the logger stores them.
-    using console::ascii_upper;
-    for (const char ch : ascii_upper(contest::call_display_form(e.prefix, e.suffix)))
-      if (ch != ' ' && ch != '\0') c.call.push_back(ch);
-    c.cw = ascii_upper(e.mode) == "CW";
-    c.op = ascii_upper(operator_as_typed(e.op));
-    c.received = received_exchange(code, ascii_upper(e.rst), ascii_upper(e.exchange), rules.zones);
-    out.contacts.push_back(std::move(c));
   }
-  const auto key = [](const Contact& c) {
-    return std::make_tuple(c.utc.year, c.utc.month, c.utc.day, c.utc.hour, c.utc.minute,
-                           c.entry->band_index, c.entry->number);
-  };
-  std::stable_sort(out.contacts.begin(), out.contacts.end(),
-                   [&](const Contact& a, const Contact& b) { return key(a) < key(b); });
+  // Entries go in band-list order, so the band's place orders them as its
+  // band index does.
+  std::sort(out.contacts.begin(), out.contacts.end(), [](const ContactRef& a, const ContactRef& b) {
+    return std::tie(a.utc_minutes, a.band, a.number) < std::tie(b.utc_minutes, b.band, b.number);
+  });
   return out;
+}
+
+Contact contact_of(const ContestLog& log, const ContactRef& ref, const ContactRules& rules) {
+  Contact c;
+  c.entry = log.bands[ref.band].entry(ref.number);
+  const LoggedEntry& e = c.entry;
+  c.utc = date_time_at(ref.utc_minutes);
+  // A hand-edited band log file may hold small letters; the files a
+  // sponsor or a logbook reads take calls, exchanges and modes in
+  // capitals, as the logger stores them.
+  using console::ascii_upper;
+  for (const char ch : contest::call_display_form(e.prefix, e.suffix))
+    if (ch != ' ' && ch != '\0') c.call.push_back(ascii_upper(ch));
+  c.cw = ascii_upper(e.mode) == "CW";
+  c.op = ascii_upper(operator_as_typed(e.op));
+  c.received = received_exchange(log.settings.exchange_code, ascii_upper(e.rst),
+                                 ascii_upper(e.exchange), rules.zones);
+  return c;
 }
 
 }  // namespace contest_export

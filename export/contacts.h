@@ -27,6 +27,10 @@ std::optional<DateTime> read_log_date_time(std::string_view date, std::string_vi
 // `t` moved by `minutes` (across days, months and years).
 DateTime add_minutes(const DateTime& t, int minutes);
 
+// `t` counted in minutes from 1970-01-01 00:00, and back.
+int minutes_since_epoch(const DateTime& t);
+DateTime date_time_at(int minutes_since_epoch);
+
 // The received exchange: the signal report (empty when the contest's
 // exchange has none, or none was logged), the rest as it stands on a
 // Cabrillo QSO line, and the ADIF fields for it.
@@ -79,17 +83,29 @@ struct WrittenFrequency {
 };
 WrittenFrequency written_frequency(const LoggedEntry& entry, const contest::BandInfo& band);
 
+// A contact as it is written, worked out from its entry.
 struct Contact {
-  const LoggedEntry* entry = nullptr;
+  LoggedEntry entry;
   DateTime utc;
   std::string call;  // the call display form without its blanks (KA2A/M)
   bool cw = false;   // CW, otherwise phone
   std::string op;    // operator call sign, blanks removed at both ends
   ReceivedExchange received;
+  // The serial number sent (sent_serials); 0: none.
+  int sent_serial = 0;
+};
+
+// Where a contact stands in the export's order, kept small since a full
+// contest holds 40,000 of them: its time in UTC and its entry. The rest of
+// the contact is read from the entry's record when it is written.
+struct ContactRef {
+  int32_t utc_minutes = 0;  // minutes since 1970-01-01 00:00 UTC
+  uint32_t band = 0;        // its band's place in ContestLog::bands
+  uint16_t number = 0;      // its entry number
 };
 
 struct Contacts {
-  std::vector<Contact> contacts;     // by time, then band-list order, then entry number
+  std::vector<ContactRef> contacts;  // by time, then band-list order, then entry number
   std::vector<std::string> skipped;  // one report per entry left out
 };
 
@@ -106,5 +122,9 @@ struct ContactRules {
 // byte outside printable ASCII, or (with `whole_exchange`) that lacks a part
 // of the exchange is left out and reported by band and entry number.
 Contacts make_contacts(const ContestLog& log, const ContactRules& rules);
+
+// The contact `ref` stands for, read from its entry in `log` (one that
+// make_contacts took).
+Contact contact_of(const ContestLog& log, const ContactRef& ref, const ContactRules& rules);
 
 }  // namespace contest_export

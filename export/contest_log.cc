@@ -22,8 +22,8 @@ std::string failure_text(const console::ProgramEnd& end) {
 
 // Reads the entries of one band log file, which must exist already;
 // nothing is created or written.
-void read_band(console::Files& files, const std::string& band, int band_index,
-               const std::string& name, std::vector<LoggedEntry>& out) {
+BandEntries read_band(console::Files& files, const std::string& band, int band_index,
+                      const std::string& name) {
   const std::string what = "band " + band + ": band log file " + name;
   std::optional<contest::BandLogFile> file;
   try {
@@ -35,33 +35,48 @@ void read_band(console::Files& files, const std::string& band, int band_index,
   if (contest::cleanup_interrupted(files.disk(), name))
     throw ExportError(what +
                       " was left half rewritten by an interrupted clean-up: run log_cleanup");
+  BandEntries entries{band_index, band, name, {}};
   try {
     // The logger's load rule: the first record whose status byte is the
     // marker ends the log; without one, the end of the file does.
-    file->read_entries([&](int r, const contest::BandLogRecord& record) {
-      LoggedEntry e;
-      e.band_index = band_index;
-      e.band = band;
-      e.file = name;
-      e.number = r;
-      e.prefix = record.prefix;
-      e.suffix = record.suffix;
-      e.exchange = record.exchange;
-      e.rst = record.rst;
-      e.mode = record.mode;
-      e.date = record.date;
-      e.time = record.time;
-      e.op = record.operator_call();
-      e.frequency = record.ninth;
-      out.push_back(std::move(e));
-    });
+    entries.records = file->read_entry_records();
     file->close();
   } catch (const console::ProgramEnd& end) {
     throw ExportError(what + " cannot be read: " + failure_text(end));
   }
+  return entries;
 }
 
 }  // namespace
+
+int BandEntries::count() const { return static_cast<int>(records.size() / contest::kRecordLength); }
+
+LoggedEntry BandEntries::entry(int n) const {
+  const char* record = records.data() + static_cast<std::size_t>(n - 1) * contest::kRecordLength;
+  // The fields in file order, the status byte first.
+  std::string_view fields[10];
+  std::size_t at = 0;
+  for (int k = 0; k < 10; ++k) {
+    const auto width = static_cast<std::size_t>(contest::BandLogRecord::kWidths[k]);
+    fields[k] = std::string_view(record + at, width);
+    at += width;
+  }
+  LoggedEntry e;
+  e.band_index = band_index;
+  e.band = band;
+  e.file = file;
+  e.number = n;
+  e.prefix = fields[1];
+  e.suffix = fields[2];
+  e.exchange = fields[3];
+  e.rst = fields[4];
+  e.mode = fields[5];
+  e.date = fields[6];
+  e.time = fields[7];
+  e.frequency = fields[8];
+  e.op = fields[9].substr(0, contest::kOperatorWidth);
+  return e;
+}
 
 ContestLog read_contest_log(console::Disk& disk) {
   console::Files files(disk);
@@ -86,7 +101,7 @@ ContestLog read_contest_log(console::Disk& disk) {
     if (std::find(log.band_files.begin(), log.band_files.end(), key) != log.band_files.end())
       continue;
     log.band_files.push_back(key);
-    read_band(files, band, static_cast<int>(i), name, log.entries);
+    log.bands.push_back(read_band(files, band, static_cast<int>(i), name));
   }
   return log;
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contest/contest_file.h"
@@ -19,22 +20,36 @@ struct ExportError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One entry of a band log file, its record fields as stored.
+// One entry of a band log file, its record fields as stored: a view of the
+// bytes its ContestLog holds, good while that log lives.
 struct LoggedEntry {
+  int band_index = 0;     // place of the band in the band list, from 0
+  std::string_view band;  // as listed in HAMDES.DAT
+  std::string_view file;  // its band log file name
+  int number = 0;         // entry number = record number
+  std::string_view prefix, suffix, exchange, rst, mode, date, time, op;
+  // The ninth field as stored: blanks, or the rig's frequency in whole kHz
+  // when the logger read one from the rig ("14025 ").
+  std::string_view frequency;
+};
+
+// The entries of one band log file: their records as the file holds them,
+// 55 bytes each, kept whole so that a contact costs its record's bytes.
+struct BandEntries {
   int band_index = 0;  // place of the band in the band list, from 0
   std::string band;    // as listed in HAMDES.DAT
   std::string file;    // its band log file name
-  int number = 0;      // entry number = record number
-  std::string prefix, suffix, exchange, rst, mode, date, time, op;
-  // The ninth field as stored: blanks, or the rig's frequency in whole kHz
-  // when the logger read one from the rig ("14025 ").
-  std::string frequency;
+  std::string records;
+
+  int count() const;
+  // Entry n, from 1 to count().
+  LoggedEntry entry(int n) const;
 };
 
 struct ContestLog {
   contest::Settings settings;
   std::vector<std::string> band_files;  // one per band read, in band-list order
-  std::vector<LoggedEntry> entries;     // band by band, each in entry order
+  std::vector<BandEntries> bands;       // the same bands, each its entries in entry order
 };
 
 // Reads HAMDES.DAT and every band log file of its band list from `disk`, as

@@ -5,32 +5,63 @@
 #include <map>
 
 #include "console/ascii.h"
+#include "export/sent_serials.h"
 
 namespace contest_export {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-std::string digits(int value, int width) {
+// Appends `value` (not negative) in decimal, with zeros in front up to
+// `width` digits.
+void append_digits(std::string& out, int value, int width) {
   char text[16];
-  std::snprintf(text, sizeof text, "%0*d", width, value);
-  return text;
+  int at = sizeof text;
+  do {
+    text[--at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && at > 0);
+  while (at > 0 && static_cast<int>(sizeof text) - at < width) text[--at] = '0';
+  out.append(text + at, sizeof text - static_cast<std::size_t>(at));
+}
+
+std::string digits(int value, int width) {
+  std::string out;
+  append_digits(out, value, width);
+  return out;
 }
 
 std::string date_text(const DateTime& t, std::string_view separator) {
-  return digits(t.year, 4) + std::string(separator) + digits(t.month, 2) + std::string(separator) +
-         digits(t.day, 2);
+  std::string out;
+  append_digits(out, t.year, 4);
+  out += separator;
+  append_digits(out, t.month, 2);
+  out += separator;
+  append_digits(out, t.day, 2);
+  return out;
 }
 
-std::string time_text(const DateTime& t) { return digits(t.hour, 2) + digits(t.minute, 2); }
+std::string time_text(const DateTime& t) {
+  std::string out;
+  append_digits(out, t.hour, 2);
+  append_digits(out, t.minute, 2);
+  return out;
+}
+
+// Appends the parts that are not empty, a blank between two.
+void append_joined(std::string& out, std::initializer_list<std::string_view> parts) {
+  bool first = true;
+  for (const std::string_view p : parts) {
+    if (p.empty()) continue;
+    if (!first) out += ' ';
+    out += p;
+    first = false;
+  }
+}
 
 std::string joined(std::initializer_list<std::string_view> parts) {
   std::string out;
-  for (const std::string_view p : parts) {
-    if (p.empty()) continue;
-    if (!out.empty()) out += ' ';
-    out += p;
-  }
+  append_joined(out, parts);
   return out;
 }
 
@@ -42,28 +73,29 @@ std::string sent_rst(const Options& options, const Contact& c) {
 // The bands of the band list that have contacts: known by name, or given
 // with --band-freq (which also overrides a known name).
 std::vector<contest::BandInfo> resolve_bands(const Options& options, const ContestLog& log,
-                                             const std::vector<Contact>& contacts) {
+                                             const std::vector<ContactRef>& contacts) {
   std::vector<contest::BandInfo> bands(log.settings.bands.size());
-  std::vector<bool> done(bands.size(), false);
-  for (const Contact& c : contacts) {
-    const auto i = static_cast<std::size_t>(c.entry->band_index);
-    if (done[i]) continue;
-    const std::string& band = log.settings.bands[i];
+  std::vector<bool> done(log.bands.size(), false);
+  for (const ContactRef& c : contacts) {
+    if (done[c.band]) continue;
+    done[c.band] = true;
+    const BandEntries& entries = log.bands[c.band];
+    const std::string& band = entries.band;
     const auto given =
         std::find_if(options.band_freqs.rbegin(), options.band_freqs.rend(), [&](const auto& bf) {
           return console::ascii_upper(bf.first) == console::ascii_upper(band);
         });
+    contest::BandInfo& info = bands[static_cast<std::size_t>(entries.band_index)];
     if (given != options.band_freqs.rend()) {
-      bands[i] = contest::band_at_khz(given->second);
+      info = contest::band_at_khz(given->second);
     } else if (const std::optional<contest::BandInfo> known = contest::known_band(band)) {
-      bands[i] = *known;
+      info = *known;
     } else {
-      throw ExportError("band " + band + " (" + c.entry->file +
+      throw ExportError("band " + band + " (" + entries.file +
                         ") is not a band name this program knows; give its frequency with "
                         "--band-freq " +
                         band + "=KHZ");
     }
-    done[i] = true;
   }
   return bands;
 }
@@ -79,37 +111,54 @@ void append_adif_field(std::string& out, std::string_view name, std::string_view
   out += data;
 }
 
-std::string write_cabrillo(const Options& options, const ContestLog& log,
-                           const std::vector<Contact>& contacts,
-                           const std::vector<contest::BandInfo>& at) {
-  const bool field_day_like = !has_signal_report(log.settings.exchange_code);
+std::string write_cabrillo(const Options& options, const ContactsToWrite& contacts) {
+  const bool field_day_like = !has_signal_report(contacts.log().settings.exchange_code);
+  std::string out;
+  out.reserve(contacts.size() * 96 + 4096);  // the whole file, mostly its QSO lines
+
+  // The QSO lines first, in one pass that also finds what the header
+  // tags worked out from the log need; the header goes in front of them.
   std::vector<std::string> category_bands;
   bool cw = false, phone = false;
   std::vector<std::string> operators;
   for (std::size_t i = 0; i < contacts.size(); ++i) {
-    const Contact& c = contacts[i];
-    const std::string& b = at[i].cabrillo_band;
-    if (std::find(category_bands.begin(), category_bands.end(), b) == category_bands.end())
-      category_bands.push_back(b);
+    const Contact c = contacts.contact(i);
+    const contest::BandInfo band = contacts.written_at(c.entry).at;
+    if (std::find(category_bands.begin(), category_bands.end(), band.cabrillo_band) ==
+        category_bands.end())
+      category_bands.push_back(band.cabrillo_band);
     (c.cw ? cw : phone) = true;
     if (!c.op.empty() && std::find(operators.begin(), operators.end(), c.op) == operators.end())
       operators.push_back(c.op);
-  }
-
-  std::string out;
-  const auto tag = [&](std::string_view name, std::string_view value) {
-    out += name;
-    out += ": ";
-    out += value;
+    // Every part stands on every line: the contacts that lack one were
+    // left out as bad entries.
+    const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
+    const std::string sent =
+        c.sent_serial > 0 ? sent_with_serial(options.sent, c.sent_serial) : options.sent;
+    out += "QSO: ";
+    append_joined(out,
+                  {band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"), time_text(c.utc),
+                   options.call, sent_report, sent, c.call, c.received.rst, c.received.exchange});
     out += kLineEnd;
+  }
+  out += "END-OF-LOG:";
+  out += kLineEnd;
+
+  std::string header;
+  const auto header_tag = [&](std::string_view name, std::string_view value) {
+    header += name;
+    header += ": ";
+    header += value;
+    header += kLineEnd;
   };
-  const auto tag_if = [&](std::string_view name, std::string_view value) {
-    if (!value.empty()) tag(name, value);
+  const auto header_tag_if = [&](std::string_view name, std::string_view value) {
+    if (!value.empty()) header_tag(name, value);
   };
-  tag("START-OF-LOG", "3.0");
-  tag("CREATED-BY", std::string(kExportProgram) + " (" + kProgramId + ") " + kProgramVersion);
-  tag_if("CONTEST", options.contest);
-  tag("CALLSIGN", options.call);
+  header_tag("START-OF-LOG", "3.0");
+  header_tag("CREATED-BY",
+             std::string(kExportProgram) + " (" + kProgramId + ") " + kProgramVersion);
+  header_tag_if("CONTEST", options.contest);
+  header_tag("CALLSIGN", options.call);
   // The tags worked out from the log when no option gives them.
   std::string operator_list;
   for (const std::string& op : operators) operator_list += (operator_list.empty() ? "" : " ") + op;
@@ -123,32 +172,22 @@ std::string write_cabrillo(const Options& options, const ContestLog& log,
       {"OPERATORS", operator_list}};
   for (const CabrilloTag& t : cabrillo_tags()) {
     if (const auto given = options.header.find(t.tag); given != options.header.end()) {
-      for (const std::string& value : given->second) tag(t.tag, value);
+      for (const std::string& value : given->second) header_tag(t.tag, value);
     } else if (const auto derived = from_log.find(t.tag); derived != from_log.end()) {
-      tag_if(t.tag, derived->second);
+      header_tag_if(t.tag, derived->second);
     }
   }
-
-  for (std::size_t i = 0; i < contacts.size(); ++i) {
-    const Contact& c = contacts[i];
-    const contest::BandInfo& band = at[i];
-    // Every part stands on every line: the contacts that lack one were
-    // left out as bad entries.
-    const std::string sent_report = field_day_like ? std::string() : sent_rst(options, c);
-    tag("QSO", joined({band.cabrillo_freq, c.cw ? "CW" : "PH", date_text(c.utc, "-"),
-                       time_text(c.utc), options.call, sent_report, options.sent, c.call,
-                       c.received.rst, c.received.exchange}));
-  }
-  out += "END-OF-LOG:";
-  out += kLineEnd;
+  // In the room reserved for it, the lines move up once.
+  out.insert(0, header);
   return out;
 }
 
-std::string write_adif(const Options& options, const ContestLog& log,
-                       const std::vector<Contact>& contacts,
-                       const std::vector<contest::BandInfo>& at, const Timestamp& now) {
-  const bool reports = has_signal_report(log.settings.exchange_code);
-  std::string out = std::string("Contest log exported by ") + kProgramId + " " + kProgramVersion;
+std::string write_adif(const Options& options, const ContactsToWrite& contacts,
+                       const Timestamp& now) {
+  const bool reports = has_signal_report(contacts.log().settings.exchange_code);
+  std::string out;
+  out.reserve(contacts.size() * 320 + 4096);  // the whole file, mostly its records
+  out += std::string("Contest log exported by ") + kProgramId + " " + kProgramVersion;
   out += kLineEnd;
   const auto header_field = [&](std::string_view name, std::string_view data) {
     append_adif_field(out, name, data);
@@ -164,8 +203,8 @@ std::string write_adif(const Options& options, const ContestLog& log,
   out += kLineEnd;
 
   for (std::size_t i = 0; i < contacts.size(); ++i) {
-    const Contact& c = contacts[i];
-    const contest::BandInfo& band = at[i];
+    const Contact c = contacts.contact(i);
+    const contest::BandInfo band = contacts.written_at(c.entry).at;
     const auto field = [&](std::string_view name, std::string_view data) {
       append_adif_field(out, name, data);
       out += ' ';
@@ -180,6 +219,7 @@ std::string write_adif(const Options& options, const ContestLog& log,
       if (!c.received.rst.empty()) field("RST_RCVD", c.received.rst);
       field("RST_SENT", sent_rst(options, c));
     }
+    if (c.sent_serial > 0) field("STX", std::to_string(c.sent_serial));
     for (const auto& [name, data] : c.received.adif) field(name, data);
     if (const std::string received = joined({c.received.rst, c.received.exchange});
         !received.empty())
@@ -200,21 +240,33 @@ ExportResult export_contest(const Options& options, console::Disk& disk, const T
   rules.whole_exchange = options.format == Format::kCabrillo;
   rules.zones = options.zones;
   Contacts contacts = make_contacts(log, rules);
-  const std::vector<contest::BandInfo> bands = resolve_bands(options, log, contacts.contacts);
+  const bool serial_in_sent =
+      options.format == Format::kCabrillo && options.sent.find('#') != std::string::npos;
+  if (serial_in_sent &&
+      !contest::includes_kind(log.settings.exchange_code, contest::kSerialNumbers))
+    throw ExportError(
+        "--sent: # stands for the serial number sent, and this contest has no "
+        "serial numbers in its exchange");
+  // The numbers sent go to a Cabrillo file only through '#', to ADIF's STX
+  // whenever SERIALS.DAT holds them.
+  SentSerials serials;
+  if (options.format == Format::kAdif || serial_in_sent)
+    serials = sent_serials(log, contacts.contacts, disk, serial_in_sent);
+  const ContactsToWrite to_write(log, contacts.contacts, rules,
+                                 resolve_bands(options, log, contacts.contacts),
+                                 std::move(serials.numbers));
   ExportResult result;
-  std::vector<contest::BandInfo> at;
-  for (const Contact& c : contacts.contacts) {
-    WrittenFrequency written =
-        written_frequency(*c.entry, bands[static_cast<std::size_t>(c.entry->band_index)]);
-    if (!written.note.empty()) result.notes.push_back(entry_place(*c.entry) + ": " + written.note);
-    at.push_back(std::move(written.at));
+  for (std::size_t i = 0; i < to_write.size(); ++i) {
+    const LoggedEntry entry = to_write.entry(i);
+    if (const WrittenFrequency written = to_write.written_at(entry); !written.note.empty())
+      result.notes.push_back(entry_place(entry) + ": " + written.note);
   }
-  result.text = options.format == Format::kCabrillo
-                    ? write_cabrillo(options, log, contacts.contacts, at)
-                    : write_adif(options, log, contacts.contacts, at, now);
+  result.text = options.format == Format::kCabrillo ? write_cabrillo(options, to_write)
+                                                    : write_adif(options, to_write, now);
   result.skipped = std::move(contacts.skipped);
   if (options.format == Format::kCabrillo)
     result.warnings = missing_header_warnings(options.contest, options.header);
+  result.warnings.insert(result.warnings.end(), serials.warnings.begin(), serials.warnings.end());
   result.protected_files = log.band_files;
   result.protected_files.insert(result.protected_files.begin(),
                                 std::string(contest::kContestFileName));

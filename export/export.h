@@ -1,6 +1,7 @@
 // The export of a finished contest to a Cabrillo 3.0 or ADIF 3.1.4 file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,14 +59,53 @@ struct ExportResult {
 // An unknown band with contacts, a missing or unreadable file: ExportError.
 ExportResult export_contest(const Options& options, console::Disk& disk, const Timestamp& now);
 
-// The two writers, on contacts already in time order; `at` holds the band
-// and frequency of each contact (written_frequency).
-std::string write_cabrillo(const Options& options, const ContestLog& log,
-                           const std::vector<Contact>& contacts,
-                           const std::vector<contest::BandInfo>& at);
-std::string write_adif(const Options& options, const ContestLog& log,
-                       const std::vector<Contact>& contacts,
-                       const std::vector<contest::BandInfo>& at, const Timestamp& now);
+// The contacts to write, in time order. Each is worked out from its entry
+// when it is asked for, so the contacts of a whole contest are never held
+// at once.
+class ContactsToWrite {
+ public:
+  // `bands` holds the band of each place in the band list that has
+  // contacts (known by name or given with --band-freq); `sent_serials` the
+  // serial number sent with each contact of the order, or nothing.
+  ContactsToWrite(const ContestLog& log, const std::vector<ContactRef>& order,
+                  const ContactRules& rules, std::vector<contest::BandInfo> bands,
+                  std::vector<int32_t> sent_serials = {})
+      : log_(&log),
+        order_(&order),
+        rules_(rules),
+        bands_(std::move(bands)),
+        sent_serials_(std::move(sent_serials)) {}
+
+  const ContestLog& log() const { return *log_; }
+  std::size_t size() const { return order_->size(); }
+  // Contact i of the order, and its entry alone.
+  Contact contact(std::size_t i) const {
+    Contact c = contact_of(*log_, (*order_)[i], rules_);
+    if (!sent_serials_.empty()) c.sent_serial = sent_serials_[i];
+    return c;
+  }
+  LoggedEntry entry(std::size_t i) const {
+    const ContactRef& ref = (*order_)[i];
+    return log_->bands[ref.band].entry(ref.number);
+  }
+  // The band and frequency the contact of `entry` is written at
+  // (written_frequency).
+  WrittenFrequency written_at(const LoggedEntry& entry) const {
+    return written_frequency(entry, bands_[static_cast<std::size_t>(entry.band_index)]);
+  }
+
+ private:
+  const ContestLog* log_;
+  const std::vector<ContactRef>* order_;
+  ContactRules rules_;
+  std::vector<contest::BandInfo> bands_;
+  std::vector<int32_t> sent_serials_;
+};
+
+// The two writers: each builds the whole file in one buffer reserved for it.
+std::string write_cabrillo(const Options& options, const ContactsToWrite& contacts);
+std::string write_adif(const Options& options, const ContactsToWrite& contacts,
+                       const Timestamp& now);
 
 // Appends one ADIF field: <NAME:length>data, the length counted from the
 // bytes of `data` as written.

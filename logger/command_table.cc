@@ -44,7 +44,10 @@ constexpr Command kCommands[] = {
     {.key = CommandKey::key('E'),
      .help = "delete an entry by number",
      .help_row = 1,
-     .run = [](Logger& lg, uint8_t) { delete_command(lg.band, lg.con.keyboard, lg.screen); }},
+     .run =
+         [](Logger& lg, uint8_t) {
+           delete_command(lg.band, lg.con.keyboard, lg.screen, lg.serial_numbers());
+         }},
     {.key = CommandKey::key('W'),
      .help = "print the prefix tally",
      .help_row = 3,
@@ -73,13 +76,18 @@ constexpr Command kCommands[] = {
      .function_key = 1,
      .label = {.upper = "1: UNDO ", .lower = "  LAST  "},
      .help = "undo the last entry",
-     .run = [](Logger& lg,
-               uint8_t) { undo_command(lg.band, lg.entry.contact, lg.screen, lg.aids.countries); }},
+     .run =
+         [](Logger& lg, uint8_t) {
+           undo_command(lg.band, lg.entry.contact, lg.screen, lg.aids.countries,
+                        lg.serial_numbers());
+         }},
     {.key = CommandKey::key('F'),
      .help = "edit an entry in place",
      .help_row = 2,
-     .run = [](Logger& lg,
-               uint8_t) { edit_command(lg.band, lg.con.keyboard, lg.entry.window, lg.screen); }},
+     .run =
+         [](Logger& lg, uint8_t) {
+           edit_command(lg.band, lg.con.keyboard, lg.entry.window, lg.screen, lg.serial_numbers());
+         }},
     {.key = CommandKey::key('S'),
      .function_key = 8,
      .label = {.upper = "8: STOP ", .lower = "        "},
@@ -96,8 +104,12 @@ constexpr Command kCommands[] = {
      .help_row = 6,
      .enabled = keyer_on,
      .keeps_word = true,
-     .run = [](Logger& lg,
-               uint8_t key) { key_cw_message(key - '0', lg.aids, lg.modes, lg.entry, lg.screen); }},
+     .run =
+         [](Logger& lg, uint8_t key) {
+           const SerialNumbers* serials = lg.serial_numbers();
+           key_cw_message(key - '0', lg.aids, lg.modes, lg.entry,
+                          serials != nullptr ? serials->shown() : 0, lg.screen);
+         }},
     {.key = CommandKey::key('+'),
      .help = "CW 2 WPM faster (--cw)",
      .help_row = 7,

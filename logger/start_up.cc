@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "aids/rig_monitor.h"
 #include "console/console.h"
@@ -19,11 +20,9 @@ namespace {
 // start-up reads it.
 constexpr int kContestFileNumber = 1;
 
-// Below the band prompt asked again, after the band log file name, when
-// another logger holds the band asked for.
-constexpr std::string_view kBandInUseMessage = " IS IN USE AT ANOTHER POSITION";
-// The same, when a clean-up of the band log file was cut off and may have
-// left it half rewritten.
+// Below the band prompt asked again, after the band log file name (as
+// kBandInUseMessage is), when a clean-up of the band log file was cut off
+// and may have left it half rewritten.
 constexpr std::string_view kCleanupInterruptedMessage =
     ": A CLEAN-UP WAS INTERRUPTED, RUN LOG_CLEANUP FIRST";
 // On the message row of the logging screen when no lock could be had (a
@@ -58,8 +57,10 @@ void draw_banner(console::Screen& screen) {
 // holds it; returns its band log file name, with the contest file closed.
 // The description shows before the settings are read, and the band list is
 // read only after the answer. A `notice` stands below the first prompt
-// until it is answered.
-std::string choose_band(console::Console& con, contest::Settings& s, std::string notice) {
+// until it is answered. An `answer` (the band the rig is on) is taken as
+// if typed at the first prompt.
+std::string choose_band(console::Console& con, contest::Settings& s, std::string notice,
+                        std::string answer) {
   for (;;) {
     contest::Reader reader(con.files, kContestFileNumber);
     s.description = reader.description();
@@ -73,7 +74,13 @@ std::string choose_band(console::Console& con, contest::Settings& s, std::string
       con.print().text(notice);
     }
     con.screen.set_cursor(kBandPromptRow, 1);
-    const std::string band = console::input_text(con.keyboard, con.screen, "ENTER NEW BAND:");
+    std::string band;
+    if (!answer.empty()) {
+      con.print().text("ENTER NEW BAND:").text(answer).end();
+      band = std::exchange(answer, std::string());
+    } else {
+      band = console::input_text(con.keyboard, con.screen, "ENTER NEW BAND:");
+    }
     if (!notice.empty()) {
       // The answer's line end left the cursor on the notice row: it goes,
       // so what follows finds the row as it would be without it. 79 blanks
@@ -114,9 +121,16 @@ void start_up(Logger& lg) {
   draw_banner(con.screen);
   BandLock::Result lock;
   std::string notice;
+  // The band the rig is on, whose lock was taken before the band logged
+  // was left (--follow-rig): answered for the operator.
+  const std::string rig_band = std::exchange(lg.rig_band, std::string());
+  std::string answer = rig_band;
   for (;;) {
-    const std::string band_file = choose_band(con, lg.settings, notice);
-    lock = lg.band.take(band_file, lg.settings.description);
+    const std::string band_file = choose_band(con, lg.settings, notice, std::exchange(answer, {}));
+    lock = lg.band.take(
+        band_file, lg.settings.description,
+        band_file == contest::band_log_file_name(rig_band) ? &lg.rig_band_lock : nullptr);
+    lg.rig_band_lock.release();
     const bool interrupted =
         lock != BandLock::Result::kInUse && contest::cleanup_interrupted(con.disk, band_file);
     if (lock != BandLock::Result::kInUse && !interrupted) break;
@@ -130,6 +144,11 @@ void start_up(Logger& lg) {
   // Each new exchange shows on row 3 of the banner screen as it is found.
   const std::optional<contest::BandLogRecord> last = lg.band.load(
       lg.settings.suffix_dupe_sheets(), [&](int count) { lg.screen.show_multiplier_count(count); });
+  // The start-up's band check reads the band list only up to the band
+  // chosen; the aids that look at every band read it whole,
+  // once the band log file is closed again.
+  lg.band_list.clear();
+  if (lg.aids.rate || lg.aids.follow_rig) lg.band_list = contest::read_whole(con.files).bands;
   // The current contact is the last entry's call and exchange, as stored.
   if (last) {
     lg.entry.contact.prefix = last->prefix;
@@ -157,7 +176,19 @@ void start_up(Logger& lg) {
   lg.entry.commit_request = false;
 
   lg.screen.show_multiplier_count(lg.band.worked().count());
+  // The serial numbers, for a contest that has them in its exchange (a
+  // restart may have found another contest in the directory).
+  lg.serials.reset();
+  if (lg.aids.serials &&
+      contest::includes_kind(lg.settings.exchange_code, contest::kSerialNumbers)) {
+    lg.serials.emplace(con.disk, lg.aids.serial_per_band);
+    lg.serials->show_next(lg.band, lg.screen);
+  }
   if (lock == BandLock::Result::kUnavailable) lg.screen.message(kBandNotLockedMessage);
+  // A band changed for the operator: what Enter would log now, and in which
+  // time mode, so that it is not logged again unnoticed.
+  if (!rig_band.empty() && lg.band.file_name() == contest::band_log_file_name(rig_band))
+    lg.screen.message(band_followed_message(lg.entry.contact));
   lg.screen.show_recent_entries(lg.band.log());
 }
 

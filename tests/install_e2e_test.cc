@@ -169,6 +169,12 @@ TEST(Package, DebianPackageUnpacksAndRuns) {
   EXPECT_NE(fields.out.find("Version: 6.0\n"), std::string::npos) << fields.out;
   const e2e::Finished depends = e2e::run_program({"dpkg-deb", "--field", deb, "Depends"});
   ASSERT_EQ(depends.status, 0) << depends.err;
+  // hamlib is loaded only for --rig, so the package recommends it beside
+  // the newer terminals' descriptions, and nothing depends on it.
+  const e2e::Finished recommends = e2e::run_program({"dpkg-deb", "--field", deb, "Recommends"});
+  EXPECT_EQ(packages_named(recommends.out), (std::set<std::string>{"libhamlib4", "ncurses-term"}))
+      << recommends.out;
+  EXPECT_EQ(packages_named(depends.out).count("libhamlib4"), 0u) << depends.out;
 
   const std::string root = work.file("root");
   const e2e::Finished unpacked = e2e::run_program({"dpkg-deb", "-x", deb, root});

@@ -401,3 +401,59 @@ TEST(LoggerAids, OptionsAndFilesThatWillNotDoAreRefusedFirst) {
 }
 
 }  // namespace
+
+// --follow-rig: the rig moved from 14.025 to 7.025 MHz takes the logger to
+// band 40 once the contact being typed is logged, with the restart's rules
+// on the message row; a band held at another position keeps it where it is.
+TEST(LoggerAids, TheBandFollowsTheRig) {
+  aids::testing::Rigctld rigctld;
+  tune_to_14025_cw(rigctld);
+  console::testing::TempDir dir;
+  write_contest(dir);
+  dir.write("HM40.DAT", contest::testing::band_log_of({{.prefix = "N2", .suffix = "AB"}}));
+  e2e::TmuxSession s(
+      "logger", e2e::contest_session(dir.path())
+                    .with_args({"--rig", "2", "--rig-port", rigctld.address(), "--follow-rig"}));
+  ASSERT_TRUE(e2e::choose_band(s));
+  const std::string& left = kLeftOfRig;
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG   14025.0 KHZ CW"));
+
+  // Half a call typed when the rig moves: the band stays until the contact
+  // is logged, and the rig's frequency goes with it, as off the band.
+  s.type("k3a");
+  ASSERT_TRUE(rigctld.rigctl({"F", "7025000"}));
+  ASSERT_TRUE(s.wait_for_row(16, left + "RIG    7025.0 KHZ CW      OUT OF BAND"));
+  EXPECT_TRUE(s.row(2).starts_with("HM20.DAT"));
+  s.type("bc 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(2, "HM40.DAT      E2E AIDS CONTEST"));
+  ASSERT_TRUE(s.wait_for_row(18, "TIME AUTO - ENTER LOGS N2AB AGAIN"));
+  EXPECT_EQ(s.row(16), left + "RIG    7025.0 KHZ CW");
+  EXPECT_EQ(s.row(14), " 1  N2  AB      NNJ  599 PH 01-15-85 14:02");
+  // The mode follows the rig on the new band too.
+  EXPECT_EQ(s.row(25).substr(10, 10), "   CW     ");
+
+  // Band 20 taken by another position meanwhile: the rig back on 14.025
+  // leaves the logger on 40, with the reason.
+  {
+    e2e::TmuxSession other("logger", e2e::contest_session(dir.path()).with_args({}));
+    ASSERT_TRUE(e2e::choose_band(other, "20"));
+    ASSERT_TRUE(rigctld.rigctl({"F", "14025000"}));
+    ASSERT_TRUE(s.wait_for_row(18, "HM20.DAT IS IN USE AT ANOTHER POSITION"));
+    EXPECT_TRUE(s.row(2).starts_with("HM40.DAT"));
+    other.press("F8");
+    ASSERT_TRUE(other.wait_for_exit());
+  }
+  s.type("k1zz 599 nnj");
+  s.press("Enter");
+  ASSERT_TRUE(s.wait_for_row(14, " 2  K1  ZZ      NNJ  599 CW 01-15-85 14:02"));
+  stop(s);
+
+  std::vector<Record> logged = kLogged;
+  logged.push_back({.prefix = "K3", .suffix = "ABC", .mode = "CW", .ninth = "7025"});
+  EXPECT_EQ(dir.read("HM20.DAT"), contest::testing::band_log_of(logged));
+  EXPECT_EQ(dir.read("HM40.DAT"),
+            contest::testing::band_log_of(
+                {{.prefix = "N2", .suffix = "AB"},
+                 {.prefix = "K1", .suffix = "ZZ", .mode = "CW", .ninth = "14025"}}));
+}

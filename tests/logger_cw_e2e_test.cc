@@ -13,6 +13,7 @@
 #include "aids/testing/cw_relay.h"
 #include "aids/testing/cwdaemon.h"
 #include "console/testing/fakes.h"
+#include "contest/contest_file.h"
 #include "contest/testing/file_bytes.h"
 #include "tests/tmux_session.h"
 
@@ -28,10 +29,13 @@ constexpr auto kHandTyped = 15ms;
 const std::string kHeader =
     std::string(19, ' ') + "QUORVEL'S LOGGING AND DUPING PROGRAM" + std::string(2, ' ');
 
-void write_contest(const console::testing::TempDir& dir) {
+// A contest of sections, or with `serials` of serial numbers.
+void write_contest(const console::testing::TempDir& dir, bool serials = false) {
   dir.write("HAMDES.DAT",
-            contest::testing::ContestFile{
-                .description = "E2E CW CONTEST", .dupe_sheet_kind = 0, .bands = {"20", "40"}}
+            contest::testing::ContestFile{.description = "E2E CW CONTEST",
+                                          .dupe_sheet_kind = 0,
+                                          .exchange_code = serials ? contest::kSerialNumbers : 1,
+                                          .bands = {"20", "40"}}
                 .bytes());
   dir.write("HM20.DAT", contest::testing::band_log_of({}));
 }
@@ -65,9 +69,12 @@ class LoggerCw : public ::testing::Test {
 };
 
 TEST_F(LoggerCw, MessagesSpeedAndStopKeyedThroughCwdaemon) {
+  write_contest(dir_, /*serials=*/true);
   CwRelay relay(cwdaemon_->address());
-  e2e::TmuxSession s("logger",
-                     e2e::contest_session(dir_.path()).with_args(cw_args(relay.address().port)));
+  std::vector<std::string> args = cw_args(relay.address().port);
+  args.back() = "5NN {NR}";
+  args.push_back("--serials");
+  e2e::TmuxSession s("logger", e2e::contest_session(dir_.path()).with_args(args));
   ASSERT_TRUE(e2e::choose_band(s));
   ASSERT_TRUE(wait_for_keyer(s, "CW 24 WPM"));
 
@@ -82,15 +89,15 @@ TEST_F(LoggerCw, MessagesSpeedAndStopKeyedThroughCwdaemon) {
   ASSERT_TRUE(relay.wait_for({CwRelay::kReply, "h1"}));
   ASSERT_TRUE(wait_for_keyer(s, "CW 24 WPM"));
 
-  // Esc 2 halfway through a call: the call typed so far and the exchange;
-  // the call goes on to be checked and logged.
+  // Esc 2 halfway through a call: the call typed so far and the exchange
+  // with the number to send; the call goes on to be checked and logged.
   s.type("w1a");
   s.send_bytes_apart("\0332", kHandTyped);
-  ASSERT_TRUE(relay.wait_for({CwRelay::kToDaemon, "W1A 5NN NNJ"})) << s.screen();
+  ASSERT_TRUE(relay.wait_for({CwRelay::kToDaemon, "W1A 5NN 001"})) << s.screen();
   ASSERT_TRUE(relay.wait_for({CwRelay::kReply, "h2"}));
-  s.type("w 599 ct");
+  s.type("w 599 001");
   s.press("Enter");
-  ASSERT_TRUE(s.wait_for_row(14, " 1  W1  AW      CT   599 CW 01-15-85 14:02"));
+  ASSERT_TRUE(s.wait_for_row(14, " 1  W1  AW           001 CW 01-15-85 14:02"));
 
   // Esc + twice and Esc - once: 26 WPM, for what is keyed from now on.
   s.send_bytes_apart("\033+\033+\033-", kHandTyped);
@@ -115,7 +122,7 @@ TEST_F(LoggerCw, MessagesSpeedAndStopKeyedThroughCwdaemon) {
       {CwRelay::kToDaemon, "<ESC>h1"},
       {CwRelay::kToDaemon, "CQ TEST K2XX K2XX TEST"},
       {CwRelay::kToDaemon, "<ESC>h2"},
-      {CwRelay::kToDaemon, "W1A 5NN NNJ"},
+      {CwRelay::kToDaemon, "W1A 5NN 001"},
       {CwRelay::kToDaemon, "<ESC>226"},
       {CwRelay::kToDaemon, "<ESC>228"},
       {CwRelay::kToDaemon, "<ESC>226"},

@@ -69,14 +69,9 @@ TEST(PrintSpooler, TheReadmeLoopPrintsEachPrintoutAndWritesNothingOnTheScreen) {
   const std::string script = "export PATH='" + bin.path() + "':$PATH LP_OUT='" + out.path() +
                              "'\n" + lines + "echo $! > '" + out.file("spooler.pid") + "'\nexec '" +
                              e2e::TmuxSession::program_path("logger") + "'\n";
-  e2e::TmuxSession s("/bin/sh", e2e::SessionOptions()
-                                    .in(dir.path())
-                                    .frozen_at("1985-01-15 14:02:00")
-                                    .with_args({"-c", script}));
-  ASSERT_TRUE(s.wait_for_row(23, "ENTER NEW BAND:"));
-  s.type("20");
-  s.press("Enter");
-  ASSERT_TRUE(s.wait_for(std::string(79, '-')));
+  e2e::TmuxSession s(
+      "/bin/sh", e2e::contest_session(dir.path(), e2e::Clock::kFrozen).with_args({"-c", script}));
+  ASSERT_TRUE(e2e::choose_band(s));
   s.type("k2ab 599 nnj");
   s.press("Enter");
   ASSERT_TRUE(s.wait_for_row(14, " 1  K2  AB      NNJ  599 PH 01-15-85 14:02"));

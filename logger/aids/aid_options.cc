@@ -7,6 +7,10 @@
 #include <system_error>
 
 #include "console/ascii.h"
+#include "console/disk.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "contest/contest_file.h"
 
 namespace logger {
 namespace {
@@ -50,6 +54,23 @@ std::string take_call(const std::string& value, std::optional<std::string>& call
   return "";
 }
 
+// --serials in a contest without serial numbers in its exchange: the
+// usage error, or nothing. A contest description file that cannot be read
+// is left to the start-up, which reports it as ever.
+std::string check_serials_contest() {
+  console::PosixDisk disk(".");
+  console::Files files(disk);
+  int16_t code = 0;
+  try {
+    code = contest::read_whole(files).exchange_code;
+  } catch (const console::ProgramEnd&) {
+    return "";
+  }
+  if (contest::includes_kind(code, contest::kSerialNumbers)) return "";
+  return "option '--serials': this contest has no serial numbers (exchange code " +
+         std::to_string(code) + ")";
+}
+
 // Chains a further check after the program's own.
 void add_check(console::ProgramDescription& program, std::function<std::string()> check) {
   program.check = [before = std::move(program.check), check = std::move(check)] {
@@ -75,6 +96,13 @@ void add_aid_options(console::ProgramDescription& program, AidRequest& request) 
                                request.rig_port = v;
                                return std::string();
                              }});
+  program.options.push_back({"follow-rig", 0, "",
+                             "change to the band of the contest that the rig\n"
+                             "is tuned to, as F5 and the band typed would",
+                             [&request](const std::string&) {
+                               request.follow_rig = true;
+                               return std::string();
+                             }});
   program.options.push_back(
       {"scp", 0, "FILE",
        "check partial: show the calls of the master list\n"
@@ -85,8 +113,33 @@ void add_aid_options(console::ProgramDescription& program, AidRequest& request) 
        "show the country of each call by the country file\n"
        "FILE (cty.dat)",
        [&request](const std::string& v) { return take_file("cty", v, request.country_file); }});
+  program.options.push_back({"rate", 0, "",
+                             "show the contest's contacts of the last 10 and\n"
+                             "60 minutes as hourly rates",
+                             [&request](const std::string&) {
+                               request.rate = true;
+                               return std::string();
+                             }});
+  program.options.push_back({"serials", 0, "",
+                             "in a contest with serial numbers: show the number to\n"
+                             "send on the logging screen and keep the numbers\n"
+                             "given in SERIALS.DAT, one sequence for the contest",
+                             [&request](const std::string&) {
+                               request.serials = true;
+                               return std::string();
+                             }});
+  program.options.push_back({"serial-per-band", 0, "",
+                             "with --serials: a sequence of its own on each band",
+                             [&request](const std::string&) {
+                               request.serial_per_band = true;
+                               return std::string();
+                             }});
   program.check = [&request]() -> std::string {
     if (request.rig_port && !request.rig_model) return "option '--rig-port' needs '--rig'";
+    if (request.follow_rig && !request.rig_model) return "option '--follow-rig' needs '--rig'";
+    if (request.serial_per_band && !request.serials)
+      return "option '--serial-per-band' needs '--serials'";
+    if (request.serials) return check_serials_contest();
     return "";
   };
 }
@@ -165,6 +218,10 @@ std::unique_ptr<LoadedAids> LoadedAids::load(const AidRequest& request, std::str
     if (!loaded->keyer_) return nullptr;
     loaded->my_call_ = request.my_call.value_or("");
   }
+  loaded->rate_ = request.rate;
+  loaded->serials_ = request.serials;
+  loaded->serial_per_band_ = request.serial_per_band;
+  loaded->follow_rig_ = request.follow_rig;
   // The rig last: nothing is started for a run that a file refuses.
   if (request.rig_model) {
     aids::RigSettings settings;
@@ -186,6 +243,10 @@ OperatingAids LoadedAids::aids() const {
     on.my_call = my_call_;
   }
   if (history_) on.history = &*history_;
+  on.rate = rate_;
+  on.serials = serials_;
+  on.serial_per_band = serial_per_band_;
+  on.follow_rig = follow_rig_;
   return on;
 }
 

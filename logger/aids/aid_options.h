@@ -41,13 +41,20 @@ struct AidRequest {
   std::optional<std::string> my_call;       // --mycall CALL, in upper case
   std::optional<std::string> my_exchange;   // --my-exchange TEXT
   std::optional<std::string> history;       // --history FILE
-  // Serial numbers are on, so that messages may send them ({NR}); set by
-  // the caller from its own option.
+  // --serials: serial numbers are on (row 3, SERIALS.DAT), so that
+  // messages may send them ({NR}).
   bool serials = false;
+  bool serial_per_band = false;  // --serial-per-band
+  bool rate = false;             // --rate
+  bool follow_rig = false;       // --follow-rig
 };
 
-// Adds --rig, --rig-port, --scp and --cty to `program`, each filling in
-// `request` as it is read, and the check that --rig-port comes with --rig.
+// Adds --rig, --rig-port, --follow-rig, --scp, --cty, --rate, --serials
+// and --serial-per-band to `program`, each filling in `request` as it is
+// read, and the checks that --rig-port and --follow-rig come with --rig,
+// --serial-per-band with --serials, and --serials with a contest
+// (HAMDES.DAT in the current directory) whose exchange includes serial
+// numbers.
 // A rig model that is no whole number or that hamlib does not know is a
 // usage error.
 void add_aid_options(console::ProgramDescription& program, AidRequest& request);
@@ -90,6 +97,9 @@ class LoadedAids {
   std::unique_ptr<aids::CwKeyer> keyer_;
   std::unique_ptr<aids::RigMonitor> rig_;
   std::string my_call_;
+  bool rate_ = false;
+  bool serials_ = false, serial_per_band_ = false;
+  bool follow_rig_ = false;
 };
 
 }  // namespace logger

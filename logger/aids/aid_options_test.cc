@@ -1,7 +1,9 @@
 #include "logger/aids/aid_options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "aids/testing/data_files.h"
 #include "console/testing/fakes.h"
+#include "contest/testing/file_bytes.h"
 
 namespace logger {
 namespace {
@@ -53,6 +56,18 @@ TEST(AidOptions, EachOptionFillsInItsPartOfTheRequest) {
   EXPECT_EQ(r.status, std::nullopt) << r.err;
   EXPECT_EQ(r.request.rig_port, std::nullopt);
   EXPECT_EQ(r.request.master_list, std::nullopt);
+  EXPECT_FALSE(r.request.follow_rig);
+  EXPECT_FALSE(r.request.rate);
+
+  // The two switches, --follow-rig after --rig or before it.
+  r = read({"--follow-rig", "--rig", "1", "--rate"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_TRUE(r.request.follow_rig);
+  EXPECT_TRUE(r.request.rate);
+  r = read({"--rate"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_TRUE(r.request.rate);
+  EXPECT_FALSE(r.request.follow_rig);
 }
 
 TEST(AidOptions, KeyingAndHistoryOptionsFillInTheirParts) {
@@ -114,6 +129,7 @@ TEST(AidOptions, AWrongRigOrAPortWithoutARigIsAUsageError) {
     std::string message;
   } cases[] = {
       {{"--rig-port", "127.0.0.1:4532"}, "option '--rig-port' needs '--rig'"},
+      {{"--follow-rig", "--rate"}, "option '--follow-rig' needs '--rig'"},
       {{"--rig", "99999"}, "option '--rig': hamlib knows no rig model 99999" + hint},
       {{"--rig", "99999", "--rig", "99999"},
        "option '--rig': hamlib knows no rig model 99999" + hint},
@@ -136,6 +152,36 @@ TEST(AidOptions, AWrongRigOrAPortWithoutARigIsAUsageError) {
   }
 }
 
+// --serials is read against the contest in the current directory.
+TEST(AidOptions, SerialsOnlyInAContestWithSerialNumbers) {
+  console::testing::TempDir dir;
+  char* const was = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  // No contest here: the start-up is left to report it, as ever.
+  Read r = read({"--serials", "--serial-per-band"});
+  EXPECT_EQ(r.status, std::nullopt) << r.err;
+  EXPECT_TRUE(r.request.serials);
+  EXPECT_TRUE(r.request.serial_per_band);
+
+  for (const int code : {16, 17, 48}) {
+    dir.write("HAMDES.DAT", contest::testing::ContestFile{.exchange_code = code}.bytes());
+    r = read({"--serials"});
+    EXPECT_EQ(r.status, std::nullopt) << code << ": " << r.err;
+  }
+  dir.write("HAMDES.DAT", contest::testing::ContestFile{.exchange_code = 9}.bytes());
+  r = read({"--serials"});
+  EXPECT_EQ(r.status, console::kExitUsage);
+  EXPECT_EQ(r.err,
+            "logger: option '--serials': this contest has no serial numbers (exchange code 9) "
+            "(see 'logger --help')\n");
+  r = read({"--serial-per-band"});
+  EXPECT_EQ(r.status, console::kExitUsage);
+  EXPECT_EQ(r.err, "logger: option '--serial-per-band' needs '--serials' (see 'logger --help')\n");
+  EXPECT_FALSE(read({}).request.serials);
+  ASSERT_EQ(chdir(was), 0);
+  std::free(was);
+}
+
 TEST(LoadedAids, ReadsTheListsThatWereAskedFor) {
   console::testing::TempDir dir;
   dir.write("MASTER.SCP", std::string(aids::testing::kMasterList));
@@ -147,6 +193,8 @@ TEST(LoadedAids, ReadsTheListsThatWereAskedFor) {
   EXPECT_EQ(none->aids().master_list, nullptr);
   EXPECT_EQ(none->aids().countries, nullptr);
   EXPECT_EQ(none->aids().rig, nullptr);
+  EXPECT_FALSE(none->aids().rate);
+  EXPECT_FALSE(none->aids().follow_rig);
 
   request.master_list = dir.file("MASTER.SCP");
   request.country_file = dir.file("cty.dat");
@@ -158,6 +206,13 @@ TEST(LoadedAids, ReadsTheListsThatWereAskedFor) {
   ASSERT_NE(both->aids().countries, nullptr);
   EXPECT_EQ(both->aids().countries->countries().size(), 5u);
   EXPECT_EQ(both->aids().rig, nullptr);
+
+  request = AidRequest{};
+  request.rate = true;
+  const std::unique_ptr<LoadedAids> rate = LoadedAids::load(request, error);
+  ASSERT_NE(rate, nullptr) << error;
+  EXPECT_TRUE(rate->aids().rate);
+  EXPECT_FALSE(rate->aids().follow_rig);
 }
 
 // A file that cannot be read, holds nothing of its kind or has a line that

@@ -24,11 +24,11 @@ std::string call_to_key(const EntryState& entry) {
 }
 
 void key_cw_message(int n, const OperatingAids& aids, const Modes& modes, const EntryState& entry,
-                    LoggingScreen& screen) {
+                    int serial, LoggingScreen& screen) {
   if (!keying(aids, modes) || aids.cw_messages == nullptr) return;
   const std::string call = call_to_key(entry);
   const aids::CwMacroValues values{
-      .my_call = aids.my_call, .call = call, .op = modes.operator_call, .serial = 0};
+      .my_call = aids.my_call, .call = call, .op = modes.operator_call, .serial = serial};
   aids.keyer->send(aids.cw_messages->keyed(n, values));
   show_keyer(*aids.keyer, screen);
 }

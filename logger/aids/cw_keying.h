@@ -25,9 +25,10 @@ inline constexpr int kCwSpeedStep = 2;
 std::string call_to_key(const EntryState& entry);
 
 // Message `n` (1-9) keyed with its macros filled in from the contact being
-// logged; nothing in PH mode.
+// logged, {NR} by `serial` (the number row 3 shows with --serials);
+// nothing in PH mode.
 void key_cw_message(int n, const OperatingAids& aids, const Modes& modes, const EntryState& entry,
-                    LoggingScreen& screen);
+                    int serial, LoggingScreen& screen);
 // The speed changed by `step` WPM (held within 10 and 60); nothing in PH
 // mode.
 void change_cw_speed(int step, const OperatingAids& aids, const Modes& modes,

@@ -87,9 +87,12 @@ bool readable(int fd) {
 // A logger in CW mode keying into a fake cwdaemon, messages and macros as
 // --cw, --mycall K2XX and --my-exchange "1D NNJ" give them.
 struct KeyingFixture {
-  KeyingFixture() {
+  // `serials`: with --serials and --my-exchange "5NN {NR}", in a contest
+  // of serial numbers.
+  explicit KeyingFixture(bool serials = false) {
     std::string error;
-    messages = aids::CwMessages::defaults({.my_exchange = "1D NNJ"}, error);
+    messages = aids::CwMessages::defaults(
+        {.my_exchange = serials ? "5NN {NR}" : "1D NNJ", .serials = serials}, error);
     keyer = aids::CwKeyer::connect(daemon.address(), error);
     EXPECT_TRUE(messages && keyer) << error;
     OperatingAids aids;
@@ -98,6 +101,11 @@ struct KeyingFixture {
     aids.my_call = "K2XX";
     f = std::make_unique<testing::BandFixture>(aids);
     f->lg.modes.mode = "CW";
+    if (serials) {
+      f->write_contest(testing::kDescription, contest::kSerialNumbers);
+      f->lg.serials.emplace(f->tc.disk, /*per_band=*/false);
+      f->lg.serials->show_next(f->lg.band, f->lg.screen);
+    }
     EXPECT_EQ(daemon.received(), Strings{"<ESC>224"});  // the speed, on connect
   }
   std::string keyer_row() const { return f->text_at(1, LoggingScreen::kKeyerColumn, 22); }
@@ -147,6 +155,20 @@ TEST(CwKeying, EscAndADigitKeysTheMessageAndTheWordGoesOn) {
   k.keyer_answers();
   k.f->run();
   EXPECT_EQ(k.keyer_row(), padded("CW 24 WPM"));
+}
+
+// {NR}: the number to send that row 3 shows, the one the contact is
+// logged with.
+TEST(CwKeying, TheExchangeKeysTheSerialNumberToSend) {
+  KeyingFixture k(/*serials=*/true);
+  k.f->type(
+      "K2AB\x1b"
+      "2 599 001\r");
+  EXPECT_EQ(k.daemon.received(), (Strings{"<ESC>h1", "K2AB 5NN 001"}));
+  k.f->type(
+      "W1AW \x1b"
+      "7");
+  EXPECT_EQ(k.daemon.received(), (Strings{"<ESC>h2", "5NN 002"}));
 }
 
 TEST(CwKeying, SpeedKeysStepByTwoAndStopKeysTheAbort) {

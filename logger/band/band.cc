@@ -28,12 +28,18 @@ void Band::clear() {
 
 std::string_view Band::band_name() const { return contest::band_of_log_file_name(file_name_); }
 
-BandLock::Result Band::take(std::string_view file_name, std::string_view contest_description) {
+BandLock::Result Band::take(std::string_view file_name, std::string_view contest_description,
+                            BandLock* locked_ahead) {
   file_name_ = file_name;
   contest_description_ = contest_description;
   // Opened before the lock, so a missing file creates no lock file either.
   held_.reset();
   held_.emplace(files_, file_name_, contest::BandLogFile::Mode::kTake);
+  if (locked_ahead != nullptr && locked_ahead->held()) {
+    lock_.release();
+    lock_.swap(*locked_ahead);
+    return BandLock::Result::kTaken;
+  }
   const BandLock::Result result = lock_.take(file_name_);
   if (result == BandLock::Result::kInUse) held_.reset();
   return result;

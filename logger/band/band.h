@@ -33,6 +33,9 @@ using contest::BandLock;
 // directory is no longer the one read at the start-up.
 struct Restart {};
 
+// After the band log file name, when another logger holds the band.
+inline constexpr std::string_view kBandInUseMessage = " IS IN USE AT ANOTHER POSITION";
+
 class Band {
  public:
   explicit Band(console::Files& files);
@@ -47,8 +50,10 @@ class Band {
   // Write Protect" otherwise, before a contact could be typed in vain). Then
   // it is locked against a second logger; the band is the one named even
   // when that fails. The file stays open for the load unless another
-  // logger holds the band.
-  BandLock::Result take(std::string_view file_name, std::string_view contest_description);
+  // logger holds the band. With `locked_ahead` holding the band's lock
+  // already, the band takes that lock over.
+  BandLock::Result take(std::string_view file_name, std::string_view contest_description,
+                        BandLock* locked_ahead = nullptr);
 
   // Called with the multiplier count each time the load meets an exchange
   // that is new to the worked exchanges table.

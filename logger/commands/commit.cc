@@ -8,6 +8,7 @@
 #include "contest/band_log.h"
 #include "contest/band_log_file.h"
 #include "logger/band/band.h"
+#include "logger/commands/serial_numbers.h"
 #include "logger/entry/parsing.h"
 #include "logger/screen/logging_screen.h"
 
@@ -51,7 +52,8 @@ void enter_key(const contest::Settings& contest, const Modes& modes, Band& band,
 }
 
 void commit(const contest::Settings& contest, const Modes& modes, console::Clock& clock, Band& band,
-            CurrentContact& contact, LoggingScreen& screen, std::string_view ninth) {
+            CurrentContact& contact, LoggingScreen& screen, std::string_view ninth,
+            SerialNumbers* serials) {
   contest::BandLogFile file = band.file_for_commit();
   if (band.full()) {
     // Neither the log lines nor the call index have room: nothing is
@@ -67,8 +69,13 @@ void commit(const contest::Settings& contest, const Modes& modes, console::Clock
   const console::DateAndTime now = console::date_and_time_text(clock.now());
   if (!modes.manual_time) contact.time = now.time.substr(0, 5);
 
-  if (band.append(std::move(file), entry_record(contact, modes, now.date, ninth)).new_multiplier)
+  const contest::BandLogRecord record = entry_record(contact, modes, now.date, ninth);
+  // The number is on the disk before the entry: a crash between the two
+  // leaves a number given to no contact, never a contact without one.
+  if (serials != nullptr) serials->give(band, record, screen);
+  if (band.append(std::move(file), record).new_multiplier)
     screen.show_multiplier_count(band.worked().count());
+  if (serials != nullptr) serials->show_next(band, screen);
   screen.show_recent_entries(band.log());
 }
 

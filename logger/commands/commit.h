@@ -19,6 +19,7 @@ namespace logger {
 
 class Band;
 class LoggingScreen;
+class SerialNumbers;
 
 // Enter: the re-open check (the band log file stays open for the commit),
 // the commit request, and the pending word parsed as if a blank had ended
@@ -29,9 +30,12 @@ void enter_key(const contest::Settings& contest, const Modes& modes, Band& band,
 // Writes the current contact as the next entry, stamped with the clock's
 // date and (in AUTO time mode) time, the mode, the operator call sign and
 // in the ninth field `ninth` (the rig's frequency; blanks when empty); then
-// the multiplier count and the recent entries are shown again. The main
-// loop runs it when it finds the commit request.
+// the multiplier count and the recent entries are shown again. With
+// `serials`, the contact is given the serial number shown before its entry
+// is written, and the next number is shown after. The main loop runs it
+// when it finds the commit request.
 void commit(const contest::Settings& contest, const Modes& modes, console::Clock& clock, Band& band,
-            CurrentContact& contact, LoggingScreen& screen, std::string_view ninth = {});
+            CurrentContact& contact, LoggingScreen& screen, std::string_view ninth = {},
+            SerialNumbers* serials = nullptr);
 
 }  // namespace logger

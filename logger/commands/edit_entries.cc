@@ -1,5 +1,6 @@
 #include "logger/commands/edit_entries.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "contest/band_log_file.h"
 #include "contest/log_line.h"
 #include "logger/band/band.h"
+#include "logger/commands/serial_numbers.h"
 #include "logger/entry/call_check.h"
 #include "logger/screen/logging_screen.h"
 
@@ -29,20 +31,30 @@ contest::BandLogRecord edited_record(contest::BandLogRecord record, std::string_
 
 }  // namespace
 
-void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& screen) {
+void delete_command(Band& band, console::Keyboard& keyboard, LoggingScreen& screen,
+                    SerialNumbers* serials) {
   contest::BandLogFile file = band.reopen();
   const int n = screen.ask_number(keyboard, "DELETE WHAT ENTRY NUMBER?       ");
   if (n < 1 || n > band.last()) {
     screen.message(kCancelled);
     return;  // the file closes unchanged
   }
+  // The entry goes from the band log file before its number is marked
+  // unused: a crash between the two leaves the number held by no entry.
+  std::optional<int> number;
+  contest::BandLogRecord record;
+  if (serials != nullptr) {
+    number = serials->number_of(band, n);
+    record = file.read(n);
+  }
   const std::string removed = band.remove(std::move(file), n);
+  if (number) serials->deleted(band, *number, record, screen);
   screen.message("DELETED " + removed + std::string(20, ' '));
   screen.show_recent_entries(band.log());
 }
 
 void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
-                  const aids::Countries* countries) {
+                  const aids::Countries* countries, SerialNumbers* serials) {
   contest::BandLogFile file = band.reopen();
   const int last = band.last();
   if (last < 1) {
@@ -70,13 +82,17 @@ void undo_command(Band& band, CurrentContact& contact, LoggingScreen& screen,
     show_country(*countries, call, screen);
   }
 
+  const std::optional<int> number =
+      serials != nullptr ? serials->number_of(band, last) : std::nullopt;
   band.remove(std::move(file), last);
+  // As for the delete: the entry first, then its number.
+  if (number) serials->taken_back(band, *number, newest, screen);
   screen.message("DELETED " + form + std::string(20, ' '));
   screen.show_recent_entries(band.log());
 }
 
 void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& window,
-                  LoggingScreen& screen) {
+                  LoggingScreen& screen, SerialNumbers* serials) {
   screen.clear_message();
   const int n = screen.ask_number(keyboard, "EDIT WHAT ENTRY NUMBER? ");
   // Only a live entry may be rewritten: never the marker or a record
@@ -96,8 +112,12 @@ void edit_command(Band& band, console::Keyboard& keyboard, const TypingWindow& w
   }
 
   contest::BandLogFile file = band.reopen();
-  const contest::BandLogRecord record = edited_record(file.read(n), edited);
-  band.rewrite(std::move(file), n, record);
+  const std::optional<int> number = serials != nullptr ? serials->number_of(band, n) : std::nullopt;
+  const contest::BandLogRecord before = file.read(n);
+  const contest::BandLogRecord after = edited_record(before, edited);
+  if (number) serials->edit(band, *number, before, after);
+  band.rewrite(std::move(file), n, after);
+  if (serials != nullptr) serials->show_next(band, screen);
 }
 
 }  // namespace logger

@@ -139,6 +139,12 @@ void LoggingScreen::show_multiplier_count(int count) {
       .text(console::number_text(static_cast<int16_t>(count)));
 }
 
+void LoggingScreen::show_serial_number(int number) {
+  std::string text = "NR " + std::to_string(number);
+  text.resize(kSerialNumberLastColumn - kSerialNumberColumn + 1, ' ');
+  put_text(kMultiplierRow, kSerialNumberColumn, kSerialNumberLastColumn, text);
+}
+
 void LoggingScreen::show_recent_entries(const InMemoryLog& log) {
   const int last = log.last();
   const int shown = kRecentEntriesLastRow - kRecentEntriesFirstRow + 1;
@@ -274,6 +280,10 @@ void LoggingScreen::show_keyer(std::string_view text) {
   std::string shown(text.substr(0, std::min<std::size_t>(text.size(), kKeyerWidth)));
   shown.resize(kKeyerWidth, ' ');
   put_text(kHeaderRow, kKeyerColumn, kRowWidth, shown);
+}
+
+void LoggingScreen::show_rate(std::string_view text) {
+  put_text(kMultiplierRow, kRateColumn, kRowWidth, text);
 }
 
 void LoggingScreen::show_country(std::string_view text) {

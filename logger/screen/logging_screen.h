@@ -6,7 +6,8 @@
 //   row  1      header line, reverse video; the CW keyer's state from
 //               column 58
 //   row  2      band line: band log file name, contest description
-//   row  3      multiplier count
+//   row  3      multiplier count; with --serials the serial number to
+//               send (columns 31-38); the rate (columns 41-79)
 //   rows 4-14   recent entries, the newest on row 14
 //   row  15     check partial: the master list's calls holding what is
 //               typed, those logged on the band in reverse video; the
@@ -22,8 +23,8 @@
 //
 // Every write in another colour pair ends with a return to normal video.
 // Rows 15 and 16, and row 1 from column 58, are written only when an
-// operating aid is on; those writes leave the cursor and the colour pair as they were, so they may
-// come between two keys of a word.
+// operating aid is on; those writes leave the cursor and the colour pair
+// as they were, so they may come between two keys of a word.
 #pragma once
 
 #include <array>
@@ -63,6 +64,9 @@ class LoggingScreen {
   static constexpr int kKeyerColumn = 58;
   static constexpr int kBandLineRow = 2;
   static constexpr int kMultiplierRow = 3;
+  static constexpr int kSerialNumberColumn = 31;
+  static constexpr int kSerialNumberLastColumn = 38;
+  static constexpr int kRateColumn = 41;
   static constexpr int kRecentEntriesFirstRow = 4;
   static constexpr int kRecentEntriesLastRow = 14;
   static constexpr int kPartialCallsRow = 15;
@@ -98,6 +102,11 @@ class LoggingScreen {
 
   // Row 3: "SECTIONS WORKED:  " and the count in signed form.
   void show_multiplier_count(int count);
+  // Row 3 from column 41 (to 79): the rate text (as long as given).
+  void show_rate(std::string_view text);
+  // Row 3, columns 31-38: "NR " and the serial number to send for the
+  // contact being typed; the cursor does not move.
+  void show_serial_number(int number);
   // Rows 4-14: the last eleven entries of `log`, newest on row 14; rows
   // above the first entry keep what they showed.
   void show_recent_entries(const InMemoryLog& log);

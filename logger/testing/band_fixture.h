@@ -12,6 +12,7 @@
 
 #include "console/errors.h"
 #include "contest/contest_file.h"
+#include "contest/serial_numbers.h"
 #include "contest/testing/file_bytes.h"
 #include "logger/testing/typing_fixture.h"
 
@@ -46,6 +47,21 @@ struct BandFixture : TypingFixture {
 
   // Each row of the screen, for readable failures.
   std::string row(int n) const { return screen().row_text(n); }
+};
+
+// A logger at the entry line of band 20 of a serial-number contest, run
+// with --serials (--serial-per-band with `per_band`), as the start-up
+// leaves it.
+struct SerialNumbersFixture : BandFixture {
+  explicit SerialNumbersFixture(bool per_band = false) {
+    write_contest(kDescription, contest::kSerialNumbers);
+    lg.serials.emplace(tc.disk, per_band);
+    lg.serials->show_next(lg.band, lg.screen);
+  }
+  std::string serials() const { return tc.dir.read(std::string(contest::kSerialsFileName)); }
+  // Row 3, columns 31-38.
+  std::string nr() const { return text_at(3, 31, 8); }
+  void at(int hour, int minute) { tc.clock.set({1985, 1, 15, hour, minute, 0, 0}); }
 };
 
 // A band log record as the commit writes it (operator K2XX).
