@@ -3,7 +3,6 @@
 #include <netdb.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,36 +105,30 @@ std::unique_ptr<CwKeyer> CwKeyer::connect(const CwAddress& address, std::string&
     error = "cannot reach the keyer at " + address.host + ":" + port + ": " + std::strerror(why);
     return nullptr;
   }
-  const int timer_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  const int events_fd = epoll_create1(EPOLL_CLOEXEC);
-  bool watched = timer_fd >= 0 && events_fd >= 0;
-  for (const int fd : {socket_fd, timer_fd}) {
+  std::unique_ptr<CwKeyer> keyer(new CwKeyer(socket_fd, settings));
+  keyer->events_fd_ = epoll_create1(EPOLL_CLOEXEC);
+  bool watched = keyer->timer_.fd() >= 0 && keyer->events_fd_ >= 0;
+  for (const int fd : {socket_fd, keyer->timer_.fd()}) {
     epoll_event e = {};
     e.events = EPOLLIN;
     e.data.fd = fd;
-    watched = watched && epoll_ctl(events_fd, EPOLL_CTL_ADD, fd, &e) == 0;
+    watched = watched && epoll_ctl(keyer->events_fd_, EPOLL_CTL_ADD, fd, &e) == 0;
   }
   if (!watched) {
     error = std::string("cannot watch the keyer: ") + std::strerror(errno);
-    for (const int fd : {socket_fd, timer_fd, events_fd})
-      if (fd >= 0) close(fd);
     return nullptr;
   }
-  std::unique_ptr<CwKeyer> keyer(new CwKeyer(socket_fd, timer_fd, events_fd, settings));
   keyer->set_speed(settings.speed);
   return keyer;
 }
 
-CwKeyer::CwKeyer(int socket_fd, int timer_fd, int events_fd, CwKeyerSettings settings)
+CwKeyer::CwKeyer(int socket_fd, CwKeyerSettings settings)
     : socket_fd_(socket_fd),
-      timer_fd_(timer_fd),
-      events_fd_(events_fd),
       settings_(settings),
       speed_(std::clamp(settings.speed, kSlowest, kFastest)) {}
 
 CwKeyer::~CwKeyer() {
-  close(events_fd_);
-  close(timer_fd_);
+  if (events_fd_ >= 0) close(events_fd_);
   close(socket_fd_);
 }
 
@@ -158,14 +151,10 @@ void CwKeyer::refused() {
 }
 
 void CwKeyer::set_deadline(Clock::time_point at) {
-  itimerspec spec = {};
-  if (at != Clock::time_point{}) {
-    const auto left = std::max<Clock::duration>(at - Clock::now(), std::chrono::nanoseconds(1));
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(left);
-    spec.it_value.tv_sec = s.count();
-    spec.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(left - s).count();
-  }
-  timerfd_settime(timer_fd_, 0, &spec, nullptr);
+  if (at == Clock::time_point{})
+    timer_.disarm();
+  else
+    timer_.arm(at - Clock::now());
 }
 
 void CwKeyer::send(std::string_view text) {
@@ -211,10 +200,7 @@ bool CwKeyer::take_events() {
       set_deadline({});
     }
   }
-  std::uint64_t expirations = 0;
-  if (read(timer_fd_, &expirations, sizeof expirations) > 0 && state_ == State::kSending) {
-    state_ = State::kIdle;
-  }
+  if (timer_.take() && state_ == State::kSending) state_ = State::kIdle;
   return state_ != before;
 }
 

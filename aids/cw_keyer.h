@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/timer_fd.h"
+
 namespace aids {
 
 // cwdaemon's port when none is given.
@@ -95,14 +97,14 @@ class CwKeyer {
   bool take_events();
 
  private:
-  CwKeyer(int socket_fd, int timer_fd, int events_fd, CwKeyerSettings settings);
+  CwKeyer(int socket_fd, CwKeyerSettings settings);
   bool transmit(std::string_view datagram);
   void refused();
   void set_deadline(std::chrono::steady_clock::time_point at);
 
   const int socket_fd_;
-  const int timer_fd_;
-  const int events_fd_;  // an epoll of the socket and the timer
+  console::TimerFd timer_;  // the time-out of SENDING
+  int events_fd_ = -1;      // an epoll of the socket and the timer
   const CwKeyerSettings settings_;
   State state_ = State::kIdle;
   int speed_;

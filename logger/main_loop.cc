@@ -8,10 +8,10 @@
 #include "aids/cw_keyer.h"
 #include "aids/rig_monitor.h"
 #include "console/keyboard.h"
+#include "console/timer_fd.h"
 #include "logger/aids/cw_keying.h"
 #include "logger/aids/operating_aids.h"
 #include "logger/aids/rate.h"
-#include "logger/aids/timer_fd.h"
 #include "logger/band/band.h"
 #include "logger/command_table.h"
 #include "logger/commands/commit.h"
@@ -73,7 +73,7 @@ void main_loop(Logger& lg) {
   // it for a second: a timer fd, set when the rig goes to another band of
   // the list, goes off, and the band changes unless something was typed
   // since the last commit (then it changes at the next commit).
-  std::optional<TimerFd> band_second;
+  std::optional<console::TimerFd> band_second;
   console::Keyboard::Watch band_watch;
   const auto note_band = [&lg, &band_second] {
     if (note_rig_band(lg.rig.shown, lg.band_list, lg.band.band_name(), lg.rig.following))
@@ -114,7 +114,7 @@ void main_loop(Logger& lg) {
 
   // The rate follows each commit and command, and each minute while the
   // keyboard waits: a timer fd, so the program sleeps in between.
-  std::optional<TimerFd> minutes;
+  std::optional<console::TimerFd> minutes;
   console::Keyboard::Watch rate_watch;
   if (aids.rate) {
     minutes.emplace();
