@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "aids/testing/cwdaemon.h"
+#include "aids/testing/loopback_udp.h"
 
 namespace aids {
 namespace {
@@ -44,14 +45,9 @@ State next_state(CwKeyer& keyer) {
 class SilentPeer {
  public:
   SilentPeer() {
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-      port_ = ntohs(a.sin_port);
+    const testing::LoopbackUdp udp = testing::bind_loopback_udp();
+    fd_ = udp.fd;
+    port_ = udp.port;
   }
   ~SilentPeer() { close(); }
   void close() {

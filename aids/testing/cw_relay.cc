@@ -11,16 +11,10 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "aids/testing/loopback_udp.h"
+
 namespace aids::testing {
 namespace {
-
-sockaddr_in loopback(int port) {
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
 
 // A datagram as kept: cwdaemon ends its replies with CR LF, which go.
 std::string shown(const char* bytes, ssize_t n) {
@@ -34,21 +28,18 @@ std::string shown(const char* bytes, ssize_t n) {
 }  // namespace
 
 CwRelay::CwRelay(const CwAddress& daemon) {
-  keyer_side_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const LoopbackUdp own = bind_loopback_udp();
+  keyer_side_ = own.fd;
   daemon_side_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   stop_ = eventfd(0, EFD_CLOEXEC);
-  sockaddr_in own = loopback(0);
-  socklen_t size = sizeof own;
-  const sockaddr_in to = loopback(daemon.port);
+  const sockaddr_in to = loopback_address(daemon.port);
   if (keyer_side_ < 0 || daemon_side_ < 0 || stop_ < 0 ||
-      bind(keyer_side_, reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0 ||
-      getsockname(keyer_side_, reinterpret_cast<sockaddr*>(&own), &size) != 0 ||
       connect(daemon_side_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
     for (const int fd : {keyer_side_, daemon_side_, stop_})
       if (fd >= 0) close(fd);
     throw std::runtime_error("the cwdaemon relay has no sockets");
   }
-  port_ = ntohs(own.sin_port);
+  port_ = own.port;
   thread_ = std::thread([this] { run(); });
 }
 

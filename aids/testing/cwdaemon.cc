@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "aids/testing/child_process.h"
+#include "aids/testing/loopback_udp.h"
 
 namespace aids::testing {
 namespace {
@@ -35,10 +36,7 @@ std::string program() {
 // Whether a daemon on `port` keys a probe and answers it within `wait`.
 bool answers(int port, std::chrono::milliseconds wait) {
   const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const sockaddr_in a = loopback_address(port);
   bool ok = connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 &&
             send(s, kProbe.data(), kProbe.size(), 0) > 0 && send(s, "E", 1, 0) > 0;
   pollfd p = {s, POLLIN, 0};

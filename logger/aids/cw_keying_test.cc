@@ -16,6 +16,7 @@
 #include "aids/cw_keyer.h"
 #include "aids/cw_messages.h"
 #include "aids/testing/data_files.h"
+#include "aids/testing/loopback_udp.h"
 #include "console/screen.h"
 #include "logger/screen/logging_screen.h"
 #include "logger/testing/band_fixture.h"
@@ -36,14 +37,9 @@ constexpr int kWaitMs = 5000;
 class FakeCwdaemon {
  public:
   FakeCwdaemon() {
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-      port_ = ntohs(a.sin_port);
+    const aids::testing::LoopbackUdp udp = aids::testing::bind_loopback_udp();
+    fd_ = udp.fd;
+    port_ = udp.port;
   }
   ~FakeCwdaemon() { close(fd_); }
   aids::CwAddress address() const { return {"127.0.0.1", port_}; }
