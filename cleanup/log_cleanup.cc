@@ -146,11 +146,7 @@ void rewrite_as_band_log(console::Disk& disk, const std::string& dos,
   std::string entry;
   const int fd = console::open_dos_file(disk, dos, O_RDWR, &entry);
   if (fd < 0) console::raise_disk_failure(fd);
-  struct Closer {
-    console::Disk& disk;
-    int fd;
-    ~Closer() { disk.close(fd); }
-  } closer{disk, fd};
+  const console::ScopedFd closer(disk, fd);
 
   const off_t old_size = disk.size(fd);
   if (old_size < 0) console::raise_disk_failure(old_size);

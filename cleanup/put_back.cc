@@ -54,11 +54,7 @@ bool put_back_journal(console::Console& con, const std::string& journal_name,
     return false;
   }
   if (fd < 0) console::raise_disk_failure(fd);
-  struct Closer {
-    console::Disk& disk;
-    int fd;
-    ~Closer() { disk.close(fd); }
-  } closer{disk, fd};
+  const console::ScopedFd closer(disk, fd);
   console::FileStatus status;
   if (const int rc = disk.status(fd, status); rc < 0) console::raise_disk_failure(rc);
   if (!status.regular) {

@@ -76,6 +76,23 @@ Error disk_error(long result, bool creating = false);
 // end_signal.h), otherwise with the run-time error of disk_error.
 [[noreturn]] void raise_disk_failure(long result, bool creating = false);
 
+// A descriptor of a disk, closed when this goes out of scope; a negative
+// one (an open or a lock that failed) is left alone.
+class ScopedFd {
+ public:
+  ScopedFd(Disk& disk, int fd) : disk_(disk), fd_(fd) {}
+  ~ScopedFd() {
+    if (fd_ >= 0) disk_.close(fd_);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  Disk& disk_;
+  int fd_;
+};
+
 // The real disk, in `directory` (the current directory by default). Names
 // are taken relative to a descriptor of that directory; a name holding a
 // '/' is refused with -EINVAL. Reads and writes go on until every byte is

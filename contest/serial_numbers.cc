@@ -187,34 +187,28 @@ std::vector<std::optional<int>> SerialLedger::numbers_of(
   return numbers;
 }
 
+int wait_for_serials_lock(console::Disk& disk) {
+  int lock = -EWOULDBLOCK;
+  for (int tries = 0; tries < 2000 && lock == -EWOULDBLOCK; ++tries) {
+    lock = disk.lock(std::string(kSerialsLockName));
+    if (lock == -EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return lock;
+}
+
 template <typename Step>
 auto SerialNumbersFile::locked(Step step) {
   // Another position holds the lock only while it appends and syncs one
   // line; a lock that cannot be had at all (a file system without locks)
   // leaves the numbers to this position alone, as an unlocked band does.
-  int lock = -EWOULDBLOCK;
-  for (int tries = 0; tries < 2000 && lock == -EWOULDBLOCK; ++tries) {
-    lock = disk_.lock(std::string(kSerialsLockName));
-    if (lock == -EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (lock == -EWOULDBLOCK) console::raise_disk_failure(lock);
-  struct Unlock {
-    console::Disk& disk;
-    int fd;
-    ~Unlock() {
-      if (fd >= 0) disk.close(fd);
-    }
-  } unlock{disk_, lock};
+  const console::ScopedFd lock(disk_, wait_for_serials_lock(disk_));
+  if (lock.get() == -EWOULDBLOCK) console::raise_disk_failure(lock.get());
 
   // O_NONBLOCK: a FIFO put in the file's place is refused, not waited for.
   const int fd =
       disk_.open(std::string(kSerialsFileName), O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK, 0644);
   if (fd < 0) console::raise_disk_failure(fd, true);
-  struct Close {
-    console::Disk& disk;
-    int fd;
-    ~Close() { disk.close(fd); }
-  } close{disk_, fd};
+  const console::ScopedFd close(disk_, fd);
   console::FileStatus status;
   if (const int rc = disk_.status(fd, status); rc < 0) console::raise_disk_failure(rc);
   if (!status.regular) console::raise_disk_failure(-EINVAL);

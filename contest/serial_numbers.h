@@ -110,6 +110,13 @@ class SerialLedger {
   std::vector<Held> unused_;
 };
 
+// Takes SERIALS.LCK, waiting for a position that holds it (a position
+// holds it only while it appends and syncs one line): the lock's
+// descriptor; -EWOULDBLOCK when it was still held after ten seconds;
+// another -errno when no lock can be had here (a file system without
+// locks).
+int wait_for_serials_lock(console::Disk& disk);
+
 // The numbers file of a contest directory, read and appended by one
 // position. Every append takes the lock, reads what other positions added,
 // writes its line and syncs it before it returns. A disk failure ends the

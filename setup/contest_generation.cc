@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "console/ascii.h"
@@ -149,23 +147,13 @@ class UnfinishedFolder {
 // does.
 class SerialsLock {
  public:
-  explicit SerialsLock(console::Disk& disk) : disk_(disk) {
-    for (int tries = 0; tries < 2000 && fd_ == -EWOULDBLOCK; ++tries) {
-      fd_ = disk_.lock(std::string(contest::kSerialsLockName));
-      if (fd_ == -EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (fd_ == -EWOULDBLOCK)
+  explicit SerialsLock(console::Disk& disk) : lock_(disk, contest::wait_for_serials_lock(disk)) {
+    if (lock_.get() == -EWOULDBLOCK)
       refuse(std::string(contest::kSerialsFileName) + std::string(kBandInUseMessage));
   }
-  ~SerialsLock() {
-    if (fd_ >= 0) disk_.close(fd_);
-  }
-  SerialsLock(const SerialsLock&) = delete;
-  SerialsLock& operator=(const SerialsLock&) = delete;
 
  private:
-  console::Disk& disk_;
-  int fd_ = -EWOULDBLOCK;
+  console::ScopedFd lock_;
 };
 
 }  // namespace
